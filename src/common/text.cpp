@@ -1,0 +1,69 @@
+#include "common/text.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+
+#ifdef __MINGW32__
+// libstdc++ switches mingw to its ISO printf family, where %s and %S swap meanings; the run-time's
+// own family keeps the Microsoft conventions that every format of the program is written for.
+// mingw declares it only for its Microsoft-form build; it is there in both.
+extern "C" int __cdecl __ms_vsnwprintf(wchar_t*, size_t, const wchar_t*, va_list);
+#define KAVRINT_VSNWPRINTF __ms_vsnwprintf
+#else
+#define KAVRINT_VSNWPRINTF _vsnwprintf
+#endif
+
+void FormatText(wchar_t* buffer, size_t capacity, const wchar_t* format, ...)
+{
+    if (capacity == 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    // Leaves the text unterminated (and answers -1) when it does not fit.
+    KAVRINT_VSNWPRINTF(buffer, capacity - 1, format, args);
+    va_end(args);
+    buffer[capacity - 1] = L'\0';
+}
+
+void LowerCaseAscii(wchar_t* text, size_t capacity)
+{
+    for (size_t i = 0; i < capacity && text[i] != L'\0'; ++i) {
+        if (text[i] >= L'A' && text[i] <= L'Z')
+            text[i] = static_cast<wchar_t>(text[i] - L'A' + L'a');
+    }
+}
+
+int32_t TextToInt(const wchar_t* text)
+{
+    while (*text == L' ' || (*text >= L'\t' && *text <= L'\r'))
+        ++text;
+    bool negative = false;
+    if (*text == L'+' || *text == L'-') {
+        negative = *text == L'-';
+        ++text;
+    }
+    // Accumulated as a magnitude; past 2^31 the value only saturates.
+    int64_t magnitude = 0;
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
+        magnitude = magnitude * 10 + (*text - L'0');
+        if (magnitude > INT64_C(2147483648))
+            magnitude = INT64_C(2147483648);
+    }
+    int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+void CopyText(wchar_t* target, size_t capacity, const wchar_t* source)
+{
+    if (capacity == 0)
+        return;
+    size_t i = 0;
+    if (source != nullptr) {
+        for (; i + 1 < capacity && source[i] != L'\0'; ++i)
+            target[i] = source[i];
+    }
+    target[i] = L'\0';
+}

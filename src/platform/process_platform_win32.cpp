@@ -1,0 +1,11 @@
+#include "platform/process_platform.h"
+
+ProcessPlatform ProcessApi = {
+    ::GetCommandLineW,
+    ::CommandLineToArgvW,
+    ::LocalFree,
+    ::GetLocalTime,
+    ::GetComputerNameW,
+    ::GetSystemMetrics,
+    ::GetModuleFileNameW,
+};

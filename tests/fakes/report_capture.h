@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Points the report at a text-mode temporary file for the life of the object, so that a test
+// sees the bytes a report file would hold, CR LF line ends included.
+class ReportCapture {
+public:
+    ReportCapture();
+    ~ReportCapture();
+    ReportCapture(const ReportCapture&) = delete;
+    ReportCapture& operator=(const ReportCapture&) = delete;
+
+    // Everything reported so far, with CR LF turned back into "\n".
+    std::string Text();
+    // The raw bytes.
+    std::string Bytes();
+
+private:
+    FILE* file_;
+    FILE* previous_;
+};
+
+// A fresh, empty folder under the temporary folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+    std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+// Makes `folder` the current folder for the life of the object.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::wstring& folder);
+    ~CurrentFolder();
+
+private:
+    std::wstring saved_;
+};
+
+// Keeps the test runner's standard output across code that re-opens and closes it.
+class StandardOutputGuard {
+public:
+    StandardOutputGuard();
+    ~StandardOutputGuard();
+
+private:
+    int saved_;
+};
+
+std::string ReadFileBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);

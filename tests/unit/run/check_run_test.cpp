@@ -1,0 +1,125 @@
+#include "run/check_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/process_platform.h"
+#include "report_capture.h"
+#include "scoped_platform.h"
+
+namespace {
+
+TEST(ReportGoesToFile, OnlyTheSecondArgumentDecides)
+{
+    struct Case {
+        std::vector<const wchar_t*> arguments;  // entry 0 is the program
+        bool toFile;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{L"kavrint.exe"}, true},
+        {{L"kavrint.exe", L"anything"}, false},
+        {{L"kavrint.exe", L"-1"}, false},
+        {{L"kavrint.exe", L"x", L"-1"}, true},
+        {{L"kavrint.exe", L"x", L"-10"}, true},
+        {{L"kavrint.exe", L"x", L"a-1b"}, true},
+        {{L"kavrint.exe", L"x", L"1"}, false},
+        {{L"kavrint.exe", L"x", L"-"}, false},
+        {{L"kavrint.exe", L"-1", L"x"}, false},
+        {{L"kavrint.exe", L"x", L"y", L"-1"}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportGoesToFile(static_cast<int>(c.arguments.size()), c.arguments.data()),
+                  c.toFile)
+            << c.arguments.size() << " entries";
+    }
+}
+
+TEST(FormatReportFileName, PadsTheTimeButNotTheDate)
+{
+    SYSTEMTIME time = {};
+    time.wYear = 2025;
+    time.wMonth = 3;
+    time.wDay = 7;
+    time.wHour = 9;
+    time.wMinute = 5;
+    wchar_t path[260];
+    FormatReportFileName(path, 260, L"WS042", time);
+    EXPECT_STREQ(path, L"kavrint_WS042_2025-3-7_0905.txt");
+}
+
+// The run against a fixed world: a command line, a clock and a computer name of the test's own.
+class CheckRunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProcessApi.getCommandLineW = [] { return CommandLine; };
+        ProcessApi.getLocalTime = [](SYSTEMTIME* time) {
+            *time = {};
+            time->wYear = 2025;
+            time->wMonth = 3;
+            time->wDay = 7;
+            time->wHour = 9;
+            time->wMinute = 5;
+        };
+        ProcessApi.getComputerNameW = [](wchar_t* name, DWORD* size) -> BOOL {
+            wcscpy_s(name, *size, L"WS042");
+            *size = 5;
+            return TRUE;
+        };
+        ProcessApi.getSystemMetrics = [](int) { return 0; };
+    }
+
+    uint32_t Run()
+    {
+        StandardOutputGuard keep;
+        return RunCheck(GetModuleHandleW(nullptr));
+    }
+
+    std::string Report(const wchar_t* name = L"kavrint_WS042_2025-3-7_0905.txt")
+    {
+        return ReadFileBytes(folder_.File(name));
+    }
+
+    static wchar_t CommandLine[];
+    ScopedPlatform<ProcessPlatform> restore_{ProcessApi};
+    TempFolder folder_;
+    CurrentFolder inFolder_{folder_.Path()};
+};
+
+wchar_t CheckRunTest::CommandLine[] = L"kavrint.exe";
+
+TEST_F(CheckRunTest, RemoteSessionIsReportedAfterTheAdaptersLine)
+{
+    ProcessApi.getSystemMetrics = [](int index) { return index == SM_REMOTESESSION ? 1 : 0; };
+    EXPECT_EQ(Run(), 0x10000u);
+    std::string report = Report();
+    EXPECT_NE(report.find("Adapters test ...\r\n\r\nRemote session detected \r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("\r\nreturn value: 0x10000\r\n"), std::string::npos);
+}
+
+TEST_F(CheckRunTest, FailedComputerNameLeavesItOutOfTheFileName)
+{
+    ProcessApi.getComputerNameW = [](wchar_t* name, DWORD*) -> BOOL {
+        wcscpy_s(name, 16, L"garbage");
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return FALSE;
+    };
+    Run();
+    EXPECT_TRUE(FileExists(folder_.File(L"kavrint__2025-3-7_0905.txt")));
+}
+
+TEST_F(CheckRunTest, FailedSplitterWritesTheReportFile)
+{
+    ProcessApi.commandLineToArgvW = [](const wchar_t*, int* count) -> wchar_t** {
+        *count = 3;
+        return nullptr;
+    };
+    Run();
+    EXPECT_NE(Report().find("return value: 0\r\n"), std::string::npos);
+}
+
+}  // namespace
