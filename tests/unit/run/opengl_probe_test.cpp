@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/adapter_record.h"
 #include "common/result_mask.h"
 #include "fake_gl.h"
+#include "module_path.h"
+#include "platform/process_platform.h"
 #include "report_capture.h"
+#include "scoped_platform.h"
 #include "run/settings.h"
 
 namespace {
@@ -57,35 +61,44 @@ class OpenGLProbeTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The settings are saved beside a program of the test's own folder.
+        FakeModulePath(folder_.File(L"kavrint.exe"));
+        Settings& settings = settings_.emplace();
+        settings.allowGLNvidia = true;
+        settings.allowGLAmd = true;
+        settings.allowGLIntel = true;
+        settings.glNvDriverDate = 20240101;
+        settings.glAmdDriverDate = 20240101;
+        settings.glIntelDriverDate = 20240101;
         gl_.vendor = "NVIDIA Corporation";
         gl_.renderer = "NVIDIA GeForce RTX 4070/PCIe/SSE2";
         gl_.version = "4.6.0 NVIDIA 552.22";
         gl_.shadingLanguage = "4.60 NVIDIA";
-        settings_.allowGLNvidia = true;
-        settings_.allowGLAmd = true;
-        settings_.allowGLIntel = true;
-        settings_.glNvDriverDate = 20240101;
-        settings_.glAmdDriverDate = 20240101;
-        settings_.glIntelDriverDate = 20240101;
         Adapters = {Nvidia};
     }
 
-    void TearDown() override { ClearAdaptersForTesting(); }
+    void TearDown() override
+    {
+        settings_.reset();
+        ClearAdaptersForTesting();
+    }
 
     // Runs the probe on a fresh report; the mask starts as given.
     VendorCode Probe(uint32_t startMask = 0, int32_t noActiveIntel = 1)
     {
         ReportCapture report;
         mask_ = startMask;
-        VendorCode vendor = CheckOpenGL(Instance, noActiveIntel, settings_, mask_);
+        VendorCode vendor = CheckOpenGL(Instance, noActiveIntel, *settings_, mask_);
         report_ = report.Text();
         return vendor;
     }
 
     static inline const HINSTANCE Instance = reinterpret_cast<HINSTANCE>(0xba5e0100);
+    ScopedPlatform<ProcessPlatform> restoreProcess_{ProcessApi};
+    TempFolder folder_;
     FakeGL gl_;
     ScopedFakeGL fake_{gl_};
-    Settings settings_;
+    std::optional<Settings> settings_;
     uint32_t mask_ = 0;
     std::string report_;
 };
@@ -256,7 +269,7 @@ TEST_F(OpenGLProbeTest, VendorDecidesTheRecordAndTheAllowSwitch)
 
 TEST_F(OpenGLProbeTest, SwitchedOffVendorLosesEveryBit)
 {
-    settings_.allowGLNvidia = false;
+    settings_->allowGLNvidia = false;
     Probe(ResultMask::RemoteSession);
     EXPECT_EQ(mask_, 0u);
     std::string expected = NvidiaPasses;
