@@ -7,6 +7,7 @@
 #include "common/result_mask.h"
 #include "common/text.h"
 #include "platform/process_platform.h"
+#include "run/settings.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ uint32_t RunCheck(HINSTANCE instance)
     _wfreopen_s(&report, target, L"w", stdout);
 
     Report(L"OpenGL and Vulkan test application version: 5.2\n\n");
+    // Its destructor saves it on the way out, after the report below has been closed.
+    Settings settings;
+    settings.Load();
 
     Report(L"Adapters test ...\n\n");
     uint32_t mask = 0;

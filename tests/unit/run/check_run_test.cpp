@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "module_path.h"
 #include "platform/process_platform.h"
 #include "report_capture.h"
 #include "scoped_platform.h"
@@ -70,6 +71,7 @@ protected:
             return TRUE;
         };
         ProcessApi.getSystemMetrics = [](int) { return 0; };
+        FakeModulePath(folder_.File(L"kavrint.exe"));
     }
 
     uint32_t Run()
@@ -99,6 +101,19 @@ TEST_F(CheckRunTest, RemoteSessionIsReportedAfterTheAdaptersLine)
     EXPECT_NE(report.find("Adapters test ...\r\n\r\nRemote session detected \r\n"),
               std::string::npos);
     EXPECT_NE(report.find("\r\nreturn value: 0x10000\r\n"), std::string::npos);
+}
+
+TEST_F(CheckRunTest, SettingsAreReadAfterTheBannerAndSavedBesideTheProgram)
+{
+    Run();
+    std::string report = Report();
+    EXPECT_EQ(report.find("OpenGL and Vulkan test application version: 5.2\r\n\r\n"
+                          "Reading config file...\r\nversion = 4\r\n"),
+              0u);
+    EXPECT_NE(report.find("VK Intel driver date = 20260824\r\n\r\nAdapters test ...\r\n"),
+              std::string::npos);
+    EXPECT_NE(ReadFileBytes(folder_.File(L"kavrint.ini")).find("VK Intel driver date=20260824"),
+              std::string::npos);
 }
 
 TEST_F(CheckRunTest, FailedComputerNameLeavesItOutOfTheFileName)

@@ -1,0 +1,7 @@
+#include "platform/profile_platform.h"
+
+ProfilePlatform ProfileApi = {
+    ::GetPrivateProfileStringW,
+    ::WritePrivateProfileStringW,
+    ::DeleteFileW,
+};
