@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "platform/process_platform.h"
 #include "run/settings.h"
+#include "vulkan/vulkan_checks.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ uint32_t RunCheck(HINSTANCE instance)
         Report(L"Remote session detected \n");
         mask = ResultMask::RemoteSession;
     }
+
+    // The OpenGL probe's answer; VendorCode::Unknown stands for "no context made".
+    VendorCode glVendor = VendorCode::Unknown;
+    mask |= CheckVulkan(glVendor, settings);
 
     if ((mask & ResultMask::AnySupported) != 0)
         Report(L"\n*** Supported graphics card detected ! ***\n");
