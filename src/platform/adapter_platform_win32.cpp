@@ -1,0 +1,18 @@
+#include "platform/adapter_platform.h"
+
+WmiPlatform WmiApi = {
+    ::CoInitializeEx,
+    ::CoInitializeSecurity,
+    ::CoCreateInstance,
+    ::CoUninitialize,
+    ::VariantChangeType,
+};
+
+DisplayPlatform DisplayApi = {
+    ::LoadLibraryW,
+    ::GetProcAddress,
+    ::FreeLibrary,
+    ::RegOpenKeyExW,
+    ::RegQueryValueExW,
+    ::RegCloseKey,
+};
