@@ -7,13 +7,15 @@
 // The platform of the adapter inventory, one slot per Windows function, named after it. Tests
 // swap slots for the length of one test (tests/fakes/scoped_platform.h).
 
-// COM for the WMI query, and the variant conversion it may need. The WMI objects themselves are
+// COM for the WMI query, with the strings it passes and the variant conversion it may need. The WMI objects themselves are
 // reached through their interfaces: a fake CoCreateInstance hands out fake objects.
 struct WmiPlatform {
     decltype(&::CoInitializeEx) coInitializeEx;
     decltype(&::CoInitializeSecurity) coInitializeSecurity;
     decltype(&::CoCreateInstance) coCreateInstance;
     decltype(&::CoUninitialize) coUninitialize;
+    decltype(&::SysAllocString) sysAllocString;
+    decltype(&::SysFreeString) sysFreeString;
     decltype(&::VariantChangeType) variantChangeType;
 };
 

@@ -5,6 +5,8 @@ WmiPlatform WmiApi = {
     ::CoInitializeSecurity,
     ::CoCreateInstance,
     ::CoUninitialize,
+    ::SysAllocString,
+    ::SysFreeString,
     ::VariantChangeType,
 };
 

@@ -41,7 +41,7 @@ HKEY KeyHandle(size_t index)
 
 }  // namespace
 
-FakeDisplayDevices::FakeDisplayDevices()
+FakeDisplayDevices::FakeDisplayDevices() : previous_(Active)
 {
     Active = this;
     DisplayApi.loadLibraryW = [](const wchar_t* name) -> HMODULE {
@@ -120,5 +120,5 @@ FakeDisplayDevices::~FakeDisplayDevices()
 {
     EXPECT_EQ(openLibraries, 0) << "user32.dll is not freed";
     EXPECT_TRUE(openKeys.empty()) << "a driver key is not closed";
-    Active = nullptr;
+    Active = previous_;
 }

@@ -48,4 +48,5 @@ public:
 
 private:
     ScopedPlatform<DisplayPlatform> restore_{DisplayApi};
+    FakeDisplayDevices* previous_;
 };
