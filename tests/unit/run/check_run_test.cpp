@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/adapter_record.h"
+#include "fake_display_devices.h"
+#include "fake_wmi.h"
 #include "platform/process_platform.h"
 #include "report_capture.h"
 #include "scoped_platform.h"
@@ -70,7 +73,10 @@ protected:
             return TRUE;
         };
         ProcessApi.getSystemMetrics = [](int) { return 0; };
+        ClearAdaptersForTesting();
     }
+
+    void TearDown() override { ClearAdaptersForTesting(); }
 
     uint32_t Run()
     {
@@ -85,6 +91,8 @@ protected:
 
     static wchar_t CommandLine[];
     ScopedPlatform<ProcessPlatform> restore_{ProcessApi};
+    FakeWmi wmi_;  // no controller unless a test adds rows
+    FakeDisplayDevices displays_;
     TempFolder folder_;
     CurrentFolder inFolder_{folder_.Path()};
 };
@@ -99,6 +107,16 @@ TEST_F(CheckRunTest, RemoteSessionIsReportedAfterTheAdaptersLine)
     EXPECT_NE(report.find("Adapters test ...\r\n\r\nRemote session detected \r\n"),
               std::string::npos);
     EXPECT_NE(report.find("\r\nreturn value: 0x10000\r\n"), std::string::npos);
+}
+
+TEST_F(CheckRunTest, AdaptersAreListedAfterTheRemoteSessionTest)
+{
+    ProcessApi.getSystemMetrics = [](int index) { return index == SM_REMOTESESSION ? 1 : 0; };
+    wmi_.rows = {FakeWmiRow{}};
+    Run();
+    EXPECT_NE(Report().find("Remote session detected \r\n"
+                            "0 active video adapters were found.\r\n"),
+              std::string::npos);
 }
 
 TEST_F(CheckRunTest, FailedComputerNameLeavesItOutOfTheFileName)
