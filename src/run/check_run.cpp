@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "adapters/active_adapters.h"
 #include "common/report.h"
 #include "common/result_mask.h"
 #include "common/text.h"
@@ -79,6 +80,8 @@ uint32_t RunCheck(HINSTANCE instance)
         Report(L"Remote session detected \n");
         mask = ResultMask::RemoteSession;
     }
+    // For the OpenGL probe's switchable-graphics test.
+    [[maybe_unused]] int32_t noActiveIntel = ListActiveAdapters();
 
     // The OpenGL probe's answer; VendorCode::Unknown stands for "no context made".
     VendorCode glVendor = VendorCode::Unknown;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/adapter_record.h"
+#include "fake_display_devices.h"
+#include "fake_wmi.h"
 #include "module_path.h"
 #include "platform/process_platform.h"
 #include "report_capture.h"
@@ -72,7 +75,10 @@ protected:
         };
         ProcessApi.getSystemMetrics = [](int) { return 0; };
         FakeModulePath(folder_.File(L"kavrint.exe"));
+        ClearAdaptersForTesting();
     }
+
+    void TearDown() override { ClearAdaptersForTesting(); }
 
     uint32_t Run()
     {
@@ -87,6 +93,8 @@ protected:
 
     static wchar_t CommandLine[];
     ScopedPlatform<ProcessPlatform> restore_{ProcessApi};
+    FakeWmi wmi_;  // no controller unless a test adds rows
+    FakeDisplayDevices displays_;
     TempFolder folder_;
     CurrentFolder inFolder_{folder_.Path()};
 };
@@ -113,6 +121,16 @@ TEST_F(CheckRunTest, SettingsAreReadAfterTheBannerAndSavedBesideTheProgram)
     EXPECT_NE(report.find("VK Intel driver date = 20260824\r\n\r\nAdapters test ...\r\n"),
               std::string::npos);
     EXPECT_NE(ReadFileBytes(folder_.File(L"kavrint.ini")).find("VK Intel driver date=20260824"),
+              std::string::npos);
+}
+
+TEST_F(CheckRunTest, AdaptersAreListedAfterTheRemoteSessionTest)
+{
+    ProcessApi.getSystemMetrics = [](int index) { return index == SM_REMOTESESSION ? 1 : 0; };
+    wmi_.rows = {FakeWmiRow{}};
+    Run();
+    EXPECT_NE(Report().find("Remote session detected \r\n"
+                            "0 active video adapters were found.\r\n"),
               std::string::npos);
 }
 
