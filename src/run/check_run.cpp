@@ -8,6 +8,7 @@
 #include "common/result_mask.h"
 #include "common/text.h"
 #include "platform/process_platform.h"
+#include "run/opengl_probe.h"
 #include "run/settings.h"
 #include "vulkan/vulkan_checks.h"
 
@@ -52,7 +53,6 @@ void FormatReportFileName(wchar_t* path, size_t capacity, const wchar_t* compute
 
 uint32_t RunCheck(HINSTANCE instance)
 {
-    (void)instance;  // the OpenGL probe's hidden window belongs to this module
     bool toFile = CommandLineAsksForFile();
     SYSTEMTIME now;
     ProcessApi.getLocalTime(&now);
@@ -81,10 +81,10 @@ uint32_t RunCheck(HINSTANCE instance)
         mask = ResultMask::RemoteSession;
     }
     // For the OpenGL probe's switchable-graphics test.
-    [[maybe_unused]] int32_t noActiveIntel = ListActiveAdapters();
+    int32_t noActiveIntel = ListActiveAdapters();
 
     // The OpenGL probe's answer; VendorCode::Unknown stands for "no context made".
-    VendorCode glVendor = VendorCode::Unknown;
+    VendorCode glVendor = CheckOpenGL(instance, noActiveIntel, settings, mask);
     mask |= CheckVulkan(glVendor, settings);
 
     if ((mask & ResultMask::AnySupported) != 0)

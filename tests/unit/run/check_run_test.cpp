@@ -7,6 +7,7 @@
 
 #include "common/adapter_record.h"
 #include "fake_display_devices.h"
+#include "fake_gl.h"
 #include "fake_wmi.h"
 #include "module_path.h"
 #include "platform/process_platform.h"
@@ -76,6 +77,7 @@ protected:
         ProcessApi.getSystemMetrics = [](int) { return 0; };
         FakeModulePath(folder_.File(L"kavrint.exe"));
         ClearAdaptersForTesting();
+        gl_.windowFails = true;  // no real context unless a test describes one
     }
 
     void TearDown() override { ClearAdaptersForTesting(); }
@@ -95,6 +97,8 @@ protected:
     ScopedPlatform<ProcessPlatform> restore_{ProcessApi};
     FakeWmi wmi_;  // no controller unless a test adds rows
     FakeDisplayDevices displays_;
+    FakeGL gl_;
+    ScopedFakeGL fakeGL_{gl_};
     TempFolder folder_;
     CurrentFolder inFolder_{folder_.Path()};
 };
@@ -132,6 +136,36 @@ TEST_F(CheckRunTest, AdaptersAreListedAfterTheRemoteSessionTest)
     EXPECT_NE(Report().find("Remote session detected \r\n"
                             "0 active video adapters were found.\r\n"),
               std::string::npos);
+}
+
+TEST_F(CheckRunTest, OpenGLProbeRunsAfterTheAdapterListAndBeforeVulkan)
+{
+    gl_.windowFails = false;
+    gl_.vendor = "NVIDIA Corporation";
+    gl_.renderer = "NVIDIA GeForce RTX 4070";
+    gl_.version = "4.6.0";
+    // No adapter record of the vendor: only the NVIDIA memory flag.
+    EXPECT_EQ(Run() & 0xFF0000FFu, 0x01000000u);
+    std::string report = Report();
+    size_t adapters = report.find(" active video adapters were found.\r\n"
+                                  "\r\nChecking OpenGL... \r\nGL Vendor : NVIDIA Corporation\r\n");
+    size_t verdict = report.find("\r\n* OpenGL is NOT supported !\r\n");
+    size_t vulkan = report.find("Checking Vulkan ...");
+    EXPECT_NE(adapters, std::string::npos);
+    EXPECT_LT(adapters, verdict);
+    EXPECT_NE(vulkan, std::string::npos);
+    EXPECT_LT(verdict, vulkan);
+    EXPECT_EQ(gl_.calls.back(), "DestroyWindow");
+}
+
+TEST_F(CheckRunTest, RefusedOpenGLVendorClearsTheRemoteSessionBit)
+{
+    ProcessApi.getSystemMetrics = [](int index) { return index == SM_REMOTESESSION ? 1 : 0; };
+    gl_.windowFails = false;
+    gl_.vendor = "Microsoft Corporation";
+    gl_.version = "1.1.0";
+    EXPECT_EQ(Run() & 0xFF0000FFu, 0u);
+    EXPECT_NE(Report().find("\r\nerror: The vendor is not supported !\r\n"), std::string::npos);
 }
 
 TEST_F(CheckRunTest, FailedComputerNameLeavesItOutOfTheFileName)
