@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/report.h"
@@ -25,10 +26,22 @@ std::string WithoutCarriageReturns(const std::string& bytes)
 
 }  // namespace
 
-ReportCapture::ReportCapture() : file_(std::tmpfile()), previous_(nullptr)
+ReportCapture::ReportCapture() : file_(nullptr), previous_(nullptr)
 {
-    // tmpfile opens in binary mode; the report stream is a text-mode stream.
-    _setmode(_fileno(file_), _O_TEXT);
+    // A name of this process's own: tmpfile's names collide when several test programs start
+    // at once, and it then answers null.
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    static unsigned counter = 0;
+    wchar_t name[MAX_PATH];
+    _snwprintf(name, MAX_PATH, L"%lskavrint-report-%lu-%u.txt", base, GetCurrentProcessId(),
+               ++counter);
+    name[MAX_PATH - 1] = L'\0';
+    path_ = name;
+    // Text mode, as the report stream is.
+    file_ = _wfopen(path_.c_str(), L"w+t");
+    if (file_ == nullptr)
+        std::abort();
     previous_ = SetReportStreamForTesting(file_);
 }
 
@@ -36,6 +49,7 @@ ReportCapture::~ReportCapture()
 {
     SetReportStreamForTesting(previous_);
     std::fclose(file_);
+    DeleteFileW(path_.c_str());
 }
 
 std::string ReportCapture::Bytes()

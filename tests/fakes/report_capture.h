@@ -18,6 +18,7 @@ public:
     std::string Bytes();
 
 private:
+    std::wstring path_;
     FILE* file_;
     FILE* previous_;
 };
