@@ -44,12 +44,12 @@ class OpenGLProbe(unittest.TestCase):
         self.assertEqual(run.exit_code & OPENGL_BITS, 0x1)
 
     def test_amd_with_3072_mb_is_low_on_memory(self):
-        self.addCleanup(wine_registry, "delete", DIRECT3D, "/v", "VideoPciVendorID", "/f")
-        self.addCleanup(wine_registry, "delete", DIRECT3D, "/v", "VideoMemorySize", "/f")
         wine_registry("add", DIRECT3D, "/v", "VideoPciVendorID", "/t", "REG_DWORD", "/d", "4098",
                       "/f")
+        self.addCleanup(wine_registry, "delete", DIRECT3D, "/v", "VideoPciVendorID", "/f")
         wine_registry("add", DIRECT3D, "/v", "VideoMemorySize", "/t", "REG_SZ", "/d", "3072",
                       "/f")
+        self.addCleanup(wine_registry, "delete", DIRECT3D, "/v", "VideoMemorySize", "/f")
         env = {"force_gl_vendor": "ATI Technologies Inc."}
 
         failed = run_kavrint(env=env)
