@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/report.h"
@@ -25,10 +26,19 @@ std::string WithoutCarriageReturns(const std::string& bytes)
 
 }  // namespace
 
-ReportCapture::ReportCapture() : file_(std::tmpfile()), previous_(nullptr)
+ReportCapture::ReportCapture() : file_(nullptr), previous_(nullptr)
 {
-    // tmpfile opens in binary mode; the report stream is a text-mode stream.
-    _setmode(_fileno(file_), _O_TEXT);
+    // A name unique across processes: the run-time's tmpfile names collide when test
+    // executables run side by side. "D" deletes the file when it is closed.
+    wchar_t folder[MAX_PATH];
+    wchar_t path[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"rep", 0, path);
+    file_ = _wfopen(path, L"w+tD");
+    if (file_ == nullptr) {
+        std::fprintf(stderr, "ReportCapture: cannot open a temporary file\n");
+        std::abort();
+    }
     previous_ = SetReportStreamForTesting(file_);
 }
 
