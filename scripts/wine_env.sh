@@ -31,6 +31,9 @@ start_wine_env() {
     echo "Creating the Wine prefix $WINEPREFIX ..."
   fi
   wineboot -i >/dev/null 2>&1 || true
+  # A crashing test ends at once instead of waiting in the debugger.
+  wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+    >/dev/null 2>&1 || true
 }
 
 stop_wine_env() {

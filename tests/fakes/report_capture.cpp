@@ -28,20 +28,17 @@ std::string WithoutCarriageReturns(const std::string& bytes)
 
 ReportCapture::ReportCapture() : file_(nullptr), previous_(nullptr)
 {
-    // A name of this process's own: tmpfile's names collide when several test programs start
-    // at once, and it then answers null.
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    static unsigned counter = 0;
-    wchar_t name[MAX_PATH];
-    _snwprintf(name, MAX_PATH, L"%lskavrint-report-%lu-%u.txt", base, GetCurrentProcessId(),
-               ++counter);
-    name[MAX_PATH - 1] = L'\0';
-    path_ = name;
-    // Text mode, as the report stream is.
-    file_ = _wfopen(path_.c_str(), L"w+t");
-    if (file_ == nullptr)
+    // A name unique across processes: the run-time's tmpfile names collide when test
+    // executables run side by side. "D" deletes the file when it is closed.
+    wchar_t folder[MAX_PATH];
+    wchar_t path[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"rep", 0, path);
+    file_ = _wfopen(path, L"w+tD");
+    if (file_ == nullptr) {
+        std::fprintf(stderr, "ReportCapture: cannot open a temporary file\n");
         std::abort();
+    }
     previous_ = SetReportStreamForTesting(file_);
 }
 
@@ -49,7 +46,6 @@ ReportCapture::~ReportCapture()
 {
     SetReportStreamForTesting(previous_);
     std::fclose(file_);
-    DeleteFileW(path_.c_str());
 }
 
 std::string ReportCapture::Bytes()

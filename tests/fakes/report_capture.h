@@ -18,7 +18,6 @@ public:
     std::string Bytes();
 
 private:
-    std::wstring path_;
     FILE* file_;
     FILE* previous_;
 };
