@@ -17,7 +17,9 @@ rm -f "$folder"/kavrint_*.txt
 cp "$root/build/kavrint.exe" "$folder/"
 cd "$folder"
 # Unix exit statuses keep only 8 bits: cmd hands back the whole 32-bit exit code.
-code=$(wine cmd /c "kavrint.exe $* & echo %ERRORLEVEL%" | tr -d '\r' | tail -n1)
+output=$(wine cmd /c "kavrint.exe $* & echo %ERRORLEVEL%" | tr -d '\r') || true
+code=$(tail -n1 <<<"$output")
+head -n -1 <<<"$output"
 for report in kavrint_*.txt; do
   [ -f "$report" ] || continue
   echo "=== $folder/$report"
