@@ -14,6 +14,15 @@ FakeDisplayDevices* Active = nullptr;
 HMODULE const FakeUser32 = reinterpret_cast<HMODULE>(0xBA5E0000);
 constexpr uintptr_t FakeKeyBase = 0xBA5E1000;
 
+// As much of `text` as the member holds; terminated only when there is room.
+void FillMember(wchar_t (&member)[128], const wchar_t* text)
+{
+    size_t length = std::min<size_t>(std::wcslen(text), 128);
+    std::wmemcpy(member, text, length);
+    if (length < 128)
+        member[length] = L'\0';
+}
+
 BOOL WINAPI FakeEnumDisplayDevices(const wchar_t* device, DWORD index, DISPLAY_DEVICEW* record,
                                    DWORD flags)
 {
@@ -29,8 +38,8 @@ BOOL WINAPI FakeEnumDisplayDevices(const wchar_t* device, DWORD index, DISPLAY_D
     std::memset(record, 0, sizeof *record);
     record->cb = size;
     record->StateFlags = fake.stateFlags;
-    wcsncpy_s(record->DeviceID, 128, fake.deviceId, _TRUNCATE);
-    wcsncpy_s(record->DeviceKey, 128, fake.deviceKey, _TRUNCATE);
+    FillMember(record->DeviceID, fake.deviceId);
+    FillMember(record->DeviceKey, fake.deviceKey);
     return TRUE;
 }
 

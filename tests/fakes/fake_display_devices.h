@@ -8,7 +8,8 @@
 #include "platform/adapter_platform.h"
 #include "scoped_platform.h"
 
-// One display device as EnumDisplayDevicesW reports it.
+// One display device as EnumDisplayDevicesW reports it. An id or key of 128 characters or more
+// fills its member whole, without a terminator.
 struct FakeDisplayDevice {
     DWORD stateFlags;
     const wchar_t* deviceId;

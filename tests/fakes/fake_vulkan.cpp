@@ -41,10 +41,11 @@ VkResult Enumerate(const std::vector<Source>& all, uint32_t* count, Element* ele
     return listResult;
 }
 
+// A name of 256 characters or more fills extensionName whole, without a terminator.
 void FillExtension(VkExtensionProperties& element, const std::string& name, uint32_t)
 {
     element = {};
-    std::strncpy(element.extensionName, name.c_str(), VK_MAX_EXTENSION_NAME_SIZE - 1);
+    name.copy(element.extensionName, VK_MAX_EXTENSION_NAME_SIZE);
     element.specVersion = 1;
 }
 

@@ -7,7 +7,7 @@
 
 // One physical device as the fake commands describe it.
 struct FakeVulkanDevice {
-    std::vector<std::string> extensions;
+    std::vector<std::string> extensions;  // 256 characters or more: no terminator
     VkResult extensionCountResult;
     VkResult extensionListResult;
     VkPhysicalDeviceProperties properties;  // as vkGetPhysicalDeviceProperties2 reports it
@@ -27,6 +27,7 @@ FakeVulkanDevice SupportedDevice();
 
 // The Vulkan runtime that FakeGetInstanceProcAddr answers for, and what it was asked.
 struct FakeVulkan {
+    // As the device's extensions: 256 characters or more fill the name without a terminator.
     std::vector<std::string> instanceExtensions = {"VK_KHR_surface", "VK_KHR_win32_surface",
                                                    "VK_EXT_debug_utils",
                                                    "VK_KHR_get_physical_device_properties2"};

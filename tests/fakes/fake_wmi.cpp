@@ -108,7 +108,7 @@ public:
         if (fake->type == VT_BSTR)
             value->bstrVal = SysAllocString(fake->text);
         else
-            value->ulVal = fake->bits;
+            value->ullVal = fake->bits;  // the narrower members are its low bytes
         return WBEM_S_NO_ERROR;
     }
 
@@ -383,6 +383,11 @@ FakeValue FakeText(const wchar_t* text)
 FakeValue FakeNull()
 {
     return {VT_NULL, 0, nullptr, false};
+}
+
+FakeValue FakeNumber(VARTYPE type, uint64_t bits)
+{
+    return {type, bits, nullptr, false};
 }
 
 FakeValue FakeFailedRead()

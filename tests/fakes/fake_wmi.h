@@ -15,7 +15,7 @@
 // One property value of a fake controller: what Get answers for it.
 struct FakeValue {
     VARTYPE type;
-    uint32_t bits;         // VT_I4, VT_UI4
+    uint64_t bits;         // VT_I4, VT_UI4, VT_I8, VT_UI8, VT_R8 (the double's bits)
     const wchar_t* text;   // VT_BSTR; null gives a null BSTR
     bool fails;            // Get answers WBEM_E_FAILED
 };
@@ -24,6 +24,7 @@ FakeValue FakeI4(int32_t value);
 FakeValue FakeUI4(uint32_t value);
 FakeValue FakeText(const wchar_t* text);
 FakeValue FakeNull();
+FakeValue FakeNumber(VARTYPE type, uint64_t bits);
 FakeValue FakeFailedRead();
 
 // One Win32_VideoController row. The defaults describe a controller of no known vendor with no
