@@ -26,7 +26,9 @@ bool FindDisplayDevice(EnumDisplayDevicesWFunction enumDisplayDevices, const Ada
         // Terminated within its 128 characters whatever the platform left there.
         device.DeviceID[127] = L'\0';
         LowerCaseAscii(device.DeviceID, 128);
-        if (std::wcsstr(record.pnpDeviceId, device.DeviceID) != nullptr)
+        // An empty id lies inside every id; Wine's wcsstr finds nothing in an empty text.
+        if (device.DeviceID[0] == L'\0' ||
+            std::wcsstr(record.pnpDeviceId, device.DeviceID) != nullptr)
             return true;
     }
     return false;

@@ -107,6 +107,15 @@ TEST(MatchDisplayDevice, DecidesByTheFirstAttachedNonMirroringDeviceInsideThePnp
     }
 }
 
+TEST(MatchDisplayDevice, AnEmptyIdMatchesARecordWithoutPnpId)
+{
+    FakeDisplayDevices fake;
+    fake.devices = {{FakeAttached, L"", L""}};
+    AdapterRecord record = {};  // its PNPDeviceID was not read
+    EXPECT_EQ(MatchDisplayDevice(record), 1);
+    EXPECT_TRUE(record.active);
+}
+
 TEST(MatchDisplayDevice, LooksUpTheFunctionAndStopsAtTheMatch)
 {
     FakeDisplayDevices fake;
