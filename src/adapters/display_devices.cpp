@@ -13,6 +13,19 @@ namespace {
 constexpr wchar_t MachinePrefix[] = L"\\Registry\\Machine\\";
 constexpr size_t MachinePrefixLength = 18;
 
+// The text of a 128-character member of the display-device record. The platform may fill the
+// member to its end without a terminator: the text is then all 128 characters.
+struct MemberText {
+    wchar_t text[129];
+};
+
+MemberText TextOfMember(const wchar_t (&member)[128])
+{
+    MemberText copy = {};
+    std::wmemcpy(copy.text, member, 128);
+    return copy;
+}
+
 // The first attached, non-mirroring device whose id lies inside the record's PNP id; false when
 // the enumeration ends without one.
 bool FindDisplayDevice(EnumDisplayDevicesWFunction enumDisplayDevices, const AdapterRecord& record,
@@ -23,12 +36,10 @@ bool FindDisplayDevice(EnumDisplayDevicesWFunction enumDisplayDevices, const Ada
         if ((device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) == 0 ||
             (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER) != 0)
             continue;
-        // Terminated within its 128 characters whatever the platform left there.
-        device.DeviceID[127] = L'\0';
         LowerCaseAscii(device.DeviceID, 128);
+        MemberText id = TextOfMember(device.DeviceID);
         // An empty id lies inside every id; Wine's wcsstr finds nothing in an empty text.
-        if (device.DeviceID[0] == L'\0' ||
-            std::wcsstr(record.pnpDeviceId, device.DeviceID) != nullptr)
+        if (id.text[0] == L'\0' || std::wcsstr(record.pnpDeviceId, id.text) != nullptr)
             return true;
     }
     return false;
@@ -79,10 +90,10 @@ int32_t MatchWithLibrary(HMODULE user32, AdapterRecord& record)
     if (!FindDisplayDevice(enumDisplayDevices, record, device))
         return 0;
     record.active = true;
-    device.DeviceKey[127] = L'\0';
-    if (device.DeviceKey[0] == L'\0')
+    MemberText key = TextOfMember(device.DeviceKey);
+    if (key.text[0] == L'\0')
         return 1;
-    ReadDriverKeyVersion(device.DeviceKey, record);
+    ReadDriverKeyVersion(key.text, record);
     return 2;
 }
 

@@ -116,6 +116,39 @@ TEST(MatchDisplayDevice, AnEmptyIdMatchesARecordWithoutPnpId)
     EXPECT_TRUE(record.active);
 }
 
+TEST(MatchDisplayDevice, IdAndKeyThatFillTheirMembersAreTakenWhole)
+{
+    // 128 characters, no terminator: the id is all of them, the key too.
+    const std::wstring id = L"PCI\\VEN_10DE&DEV_2786" + std::wstring(106, L'&') + L"X";
+    ASSERT_EQ(id.size(), 128u);
+    const std::wstring key = L"\\Registry\\Machine\\" + std::wstring(109, L'k') + L"Z";
+    ASSERT_EQ(key.size(), 128u);
+    const std::wstring subkey = key.substr(18);
+    struct Case {
+        const char* what;
+        std::wstring pnpDeviceId;
+        int32_t answer;
+        Version version;
+    };
+    const Case cases[] = {
+        {"the whole id inside the PNP id", L"pci\\ven_10de&dev_2786" + std::wstring(106, L'&') +
+                                               L"x\\4&1", 2, {7, 8, 9, 10}},
+        {"only its first 127 characters inside", L"pci\\ven_10de&dev_2786" +
+                                                     std::wstring(106, L'&') + L"y\\4&1", 0,
+         WmiVersion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDisplayDevices displays;
+        displays.devices = {{FakeAttached, id.c_str(), key.c_str()}};
+        displays.registry = {{subkey.c_str(), L"DriverVersion", L"7.8.9.10"}};
+        AdapterRecord record = WmiRecord();
+        wcscpy_s(record.pnpDeviceId, c.pnpDeviceId.c_str());
+        EXPECT_EQ(MatchDisplayDevice(record), c.answer);
+        EXPECT_EQ(VersionOf(record), c.version);
+    }
+}
+
 TEST(MatchDisplayDevice, LooksUpTheFunctionAndStopsAtTheMatch)
 {
     FakeDisplayDevices fake;
