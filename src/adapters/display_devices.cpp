@@ -45,8 +45,14 @@ bool FindDisplayDevice(EnumDisplayDevicesWFunction enumDisplayDevices, const Ada
     return false;
 }
 
-void ReadRegistryText(HKEY key, const wchar_t* name, wchar_t* buffer)
+// The reads fill at most 100 characters; the 101st stays the terminator of a value that fills
+// them all. Cleared before each read, so that a value without a terminator ends where the
+// zeros begin and not in what an earlier read left.
+using ValueBuffer = wchar_t[101];
+
+void ReadRegistryText(HKEY key, const wchar_t* name, ValueBuffer& buffer)
 {
+    std::wmemset(buffer, L'\0', 101);
     DWORD type = 0;
     DWORD size = 200;
     DisplayApi.regQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
@@ -63,9 +69,7 @@ void ReadDriverKeyVersion(const wchar_t* deviceKey, AdapterRecord& record)
         ERROR_SUCCESS)
         return;
 
-    // The reads fill at most 100 characters; the 101st stays the terminator of a value that
-    // fills them all.
-    wchar_t value[101] = {};
+    ValueBuffer value;
     ReadRegistryText(key, L"DriverVersion", value);
     if (value[0] == L'\0')
         ReadRegistryText(key, L"ReleaseVersion", value);
