@@ -33,7 +33,8 @@ HRESULT GetProperty(IWbemClassObject* object, const wchar_t* name, _variant_t& v
     return object->Get(name, 0, &value, nullptr, nullptr);
 }
 
-// A value that is not a 32-bit integer (no value at all, typically) reports no device error.
+// A value that is not a 32-bit integer (no value at all, typically) reports no device error;
+// WMI's VT_I4 and an unsigned VT_UI4 both hold one.
 bool ReadErrorCode(IWbemClassObject* object, int32_t& errorCode)
 {
     _variant_t value;
@@ -41,7 +42,7 @@ bool ReadErrorCode(IWbemClassObject* object, int32_t& errorCode)
         Report(L"Error get ConfigManagerErrorCode ! \n\n");
         return false;
     }
-    if (value.vt == VT_I4)
+    if (value.vt == VT_I4 || value.vt == VT_UI4)
         errorCode = value.lVal;
     return true;
 }

@@ -256,6 +256,25 @@ TEST_F(QueryVideoControllersTest, ARefusedAdapterRamConversionIsAFailedRead)
     EXPECT_EQ(Adapters[0].driverDate, 20240101u);  // the object goes on
 }
 
+TEST_F(QueryVideoControllersTest, EveryErrorCodeButZeroDropsTheController)
+{
+    for (FakeValue code : {FakeI4(22), FakeI4(43), FakeI4(-1), FakeUI4(22), FakeUI4(0xFFFFFFFFu)}) {
+        FakeWmiRow row;
+        row.configManagerErrorCode = code;
+        wmi_.rows = {row};
+        EXPECT_EQ(QueryVideoControllers(), 0);
+        EXPECT_TRUE(Adapters.empty()) << "type " << code.type << ", " << code.bits;
+        ClearAdaptersForTesting();
+    }
+    for (FakeValue code : {FakeI4(0), FakeUI4(0), FakeNull(), FakeText(L"22")}) {
+        FakeWmiRow row;
+        row.configManagerErrorCode = code;
+        EXPECT_STREQ(QueryOne(row).caption, L"fake adapter ba5eba11") << "type " << code.type;
+        ClearAdaptersForTesting();
+    }
+    EXPECT_EQ(report_.Text(), "");
+}
+
 TEST_F(QueryVideoControllersTest, ADeviceErrorDropsTheControllerUnread)
 {
     FakeWmiRow broken = Controller(L"NVIDIA GeForce RTX 4070", NvidiaId);
