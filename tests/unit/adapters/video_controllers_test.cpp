@@ -130,6 +130,8 @@ TEST_F(QueryVideoControllersTest, TextsAreLowerCasedAndCutToTheirFields)
     const Case cases[] = {
         {FakeText(L"Intel(R) UHD Graphics 630"), L"intel(r) uhd graphics 630", VendorCode::Intel},
         {FakeText(L"\u00C4TI Radeon"), L"\u00C4ti radeon", VendorCode::Amd},  // only A to Z fold
+        {FakeText(L"Microsoft Basic Display Adapter"), L"microsoft basic display adapter",
+         VendorCode::Microsoft},
         {FakeText(longText.c_str()), std::wstring(255, L'a'), VendorCode::Unknown},
         {FakeText(nullptr), L"", VendorCode::Unknown},  // a null BSTR is the empty text
         {FakeNull(), L"", VendorCode::Unknown},
@@ -189,6 +191,8 @@ TEST_F(QueryVideoControllersTest, DriverDateIsTheNumberOfItsFirstEightCharacters
         {FakeText(L"20240101"), 20240101},
         {FakeText(L"2024010"), 0},
         {FakeText(L"202401"), 0},
+        {FakeText(L""), 0},
+        {FakeText(L"00000000000000.000000+000"), 0},
         {FakeText(L"2024-1-1xxxx"), 2024},  // not validated: digits up to the first other one
         {FakeText(nullptr), 0},
         {FakeNull(), 0},

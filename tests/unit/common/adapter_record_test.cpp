@@ -79,4 +79,27 @@ TEST(ConvertNvidiaVersion, GivesTheReleaseNumberOfNvidiaRecordsOnly)
     }
 }
 
+TEST(ConvertNvidiaVersion, TakesTheParsedWindowsVersion)
+{
+    struct Case {
+        const wchar_t* text;
+        Version after;
+    };
+    const Case cases[] = {
+        {L"26.10.0012.455", {204, 55, 0, 0}},
+        {L"26.10.0002.3455", {234, 55, 0, 0}},
+        {L"26.10.100", {0, 0, 0, 0}},    // no fourth number
+        {L"26.10..57", {700, 0, 0, 0}},  // the empty token does not count: 57 is the third
+    };
+    for (const Case& c : cases) {
+        AdapterRecord record = {};
+        record.vendor = VendorCode::Nvidia;
+        int32_t* version = record.driverVersion;
+        ParseVersionString(c.text, version[0], version[1], version[2], version[3]);
+        record.ConvertNvidiaVersion();
+        Version after = {version[0], version[1], version[2], version[3]};
+        EXPECT_EQ(after, c.after) << std::wstring(c.text).size() << " characters";
+    }
+}
+
 }  // namespace

@@ -267,6 +267,28 @@ TEST_F(OpenGLProbeTest, VendorDecidesTheRecordAndTheAllowSwitch)
     }
 }
 
+TEST_F(OpenGLProbeTest, WindowsOwnSoftwareContextFailsTheVersionAndIsRefused)
+{
+    Adapters = {Record(VendorCode::Microsoft, L"microsoft basic display adapter", 0, 20060621,
+                       L"root\\basicdisplay\\0000")};
+    gl_.vendor = "Microsoft Corporation";
+    gl_.renderer = "GDI Generic";
+    gl_.version = "1.1.0";
+    gl_.shadingLanguage = nullptr;
+    EXPECT_EQ(Probe(ResultMask::RemoteSession), VendorCode::Microsoft);
+    EXPECT_EQ(mask_, 0u);
+    EXPECT_EQ(report_,
+              "Memory size on microsoft basic display adapter is : 0 MB\n"
+              "Error! The memory is less than 2 GB !\n"
+              "\nChecking OpenGL... \n"
+              "GL Vendor : Microsoft Corporation\n"
+              "GL Renderer : GDI Generic\n"
+              "GL Version : 1.1.0\n"
+              "\nerror: OpenGL version 4.5 is required !\n"
+              "\nerror: The vendor is not supported !\n"
+              "\n* OpenGL is NOT supported !\n");
+}
+
 TEST_F(OpenGLProbeTest, SwitchedOffVendorLosesEveryBit)
 {
     settings_->allowGLNvidia = false;
