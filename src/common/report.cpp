@@ -1,14 +1,19 @@
 #include "common/report.h"
 
 #include <cstdarg>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 #ifdef __MINGW32__
 // libstdc++ switches mingw to its ISO printf family, where %s and %S swap meanings; these are the
-// run-time's own functions with the Microsoft conventions.
-#define KAVRINT_VFWPRINTF __ms_vfwprintf
+// run-time's own functions with the Microsoft conventions. mingw declares the wide one only for
+// its Microsoft-form build; it is there in both.
+extern "C" int __cdecl __ms_vsnwprintf(wchar_t*, size_t, const wchar_t*, va_list);
+#define KAVRINT_VSNWPRINTF __ms_vsnwprintf
 #define KAVRINT_VFPRINTF __ms_vfprintf
 #else
-#define KAVRINT_VFWPRINTF vfwprintf
+#define KAVRINT_VSNWPRINTF _vsnwprintf
 #define KAVRINT_VFPRINTF vfprintf
 #endif
 
@@ -21,14 +26,43 @@ FILE* ReportStream()
     return TestStream != nullptr ? TestStream : stdout;
 }
 
+// Past this the line is cut: no report line comes near it.
+constexpr size_t LongestLine = size_t{1} << 20;
+
+// The formatted line, as long as it is (up to LongestLine characters).
+std::vector<wchar_t> FormatLine(const wchar_t* format, va_list args)
+{
+    std::vector<wchar_t> line(512);
+    for (;;) {
+        va_list attempt;
+        va_copy(attempt, args);
+        // Answers -1, and may leave the text unterminated, when it does not fit.
+        int length = KAVRINT_VSNWPRINTF(line.data(), line.size() - 1, format, attempt);
+        va_end(attempt);
+        if ((length >= 0 && static_cast<size_t>(length) < line.size()) ||
+            line.size() >= LongestLine) {
+            line.back() = L'\0';
+            return line;
+        }
+        line.resize(line.size() * 2);
+    }
+}
+
 }  // namespace
 
 void Report(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    KAVRINT_VFWPRINTF(ReportStream(), format, args);
+    std::vector<wchar_t> line = FormatLine(format, args);
     va_end(args);
+    // The stream writes narrow text of the default locale, one byte per character up to 0xFF.
+    // The run-time stops a line at the first character it cannot write so; such a character
+    // (a Cyrillic caption, a trade mark sign) is written as "?" and the line goes on.
+    std::string narrow;
+    for (const wchar_t* c = line.data(); *c != L'\0'; ++c)
+        narrow += *c <= 0xFF ? static_cast<char>(*c) : '?';
+    std::fputs(narrow.c_str(), ReportStream());
 }
 
 void ReportNarrow(const char* format, ...)

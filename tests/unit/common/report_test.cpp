@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "report_capture.h"
 
 namespace {
@@ -19,6 +21,26 @@ TEST(Report, PrintsTheMaskInTheAlternateHexForm)
     ReportCapture capture;
     Report(L"%#x %#x %#x\n", 0u, 0x2100u, 0x01002101u);
     EXPECT_EQ(capture.Text(), "0 0x2100 0x1002101\n");
+}
+
+TEST(Report, WritesACharacterTheLocaleCannotHoldAsAQuestionMarkAndGoesOn)
+{
+    ReportCapture capture;
+    // A caption as a Russian Windows gives it, then one with Latin-1 letters, which stay bytes.
+    Report(L"caption: %s \n", L"\u0411\u0430\u0437\u043e\u0432\u044b\u0439 (\u2122)");
+    Report(L"caption: %s \n", L"\u00c4\u00ff");
+    Report(L"return value: %#x\n", 0x2000u);
+    EXPECT_EQ(capture.Bytes(),
+              "caption: ??????? (?) \r\ncaption: \xc4\xff \r\nreturn value: 0x2000\r\n");
+}
+
+TEST(Report, PrintsALongLineWhole)
+{
+    ReportCapture capture;
+    const std::string narrow(3000, 'n');
+    const std::wstring wide(3000, L'w');
+    Report(L"%S|%s\n", narrow.c_str(), wide.c_str());
+    EXPECT_EQ(capture.Text(), narrow + "|" + std::string(3000, 'w') + "\n");
 }
 
 }  // namespace
