@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+
 #include "common/report.h"
 #include "vulkan/vulkan_checks.h"
 #include "vulkan/vulkan_loader.h"
@@ -19,12 +22,14 @@ MemoryClass CheckDeviceMemory(VkPhysicalDevice device)
     if (VulkanDispatcher.vkGetPhysicalDeviceMemoryProperties != nullptr)
         VulkanDispatcher.vkGetPhysicalDeviceMemoryProperties(device, &memory);
 
-    // Every slot, whatever memoryHeapCount says; unfilled ones keep the size 0.
+    // Every slot, whatever memoryHeapCount says; unfilled ones keep the size 0. A size past
+    // what the printed count of MiB holds prints as its largest value, not as a negative one.
     for (uint32_t slot = 0; slot < VK_MAX_MEMORY_HEAPS; ++slot) {
         const VkMemoryHeap& heap = memory.memoryHeaps[slot];
         if (heap.size == 0)
             continue;
-        Report(L"Heap %d size: %d MB\n", slot, static_cast<int>(heap.size >> 20));
+        Report(L"Heap %d size: %d MB\n", slot,
+               static_cast<int32_t>(std::min<VkDeviceSize>(heap.size >> 20, INT32_MAX)));
         if ((heap.flags & VK_MEMORY_HEAP_DEVICE_LOCAL_BIT) == 0 || heap.size <= DecidingHeapAbove)
             continue;
         if (heap.size <= LowUpTo) {

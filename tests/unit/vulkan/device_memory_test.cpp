@@ -46,6 +46,9 @@ TEST(CheckDeviceMemory, TheDecidingHeapSizeGivesTheClass)
         {15700 * MiB, MemoryClass::Ok, "Check memory...\nHeap 0 size: 15700 MB\nMemory OK\n"},
         {15700 * MiB + 1, MemoryClass::Large, "Check memory...\nHeap 0 size: 15700 MB\nMemory OK\n"},
         {24ull << 30, MemoryClass::Large, "Check memory...\nHeap 0 size: 24576 MB\nMemory OK\n"},
+        // Past what a signed 32-bit count of MiB holds: the most it holds.
+        {1ull << 51, MemoryClass::Large, "Check memory...\nHeap 0 size: 2147483647 MB\nMemory OK\n"},
+        {UINT64_MAX, MemoryClass::Large, "Check memory...\nHeap 0 size: 2147483647 MB\nMemory OK\n"},
     };
     for (const Case& c : cases) {
         MemoryRun run = Check({{c.size, Local}});
