@@ -16,6 +16,7 @@
 #include "module_path.h"
 #include "platform/process_platform.h"
 #include "report_capture.h"
+#include "run/gl_extensions.h"
 #include "run/opengl_probe.h"
 #include "run/settings.h"
 #include "scoped_platform.h"
@@ -106,6 +107,20 @@ TEST_F(HostileOpenGLTest, DriverTextsArePrintedWholeAndNothingBehindThemIsRead)
         std::string report = Probe("NVIDIA Corporation", "NVIDIA", version, "4.60");
         EXPECT_TRUE(Contains(report, "error: OpenGL version 4.5 is required !")) << version;
     }
+}
+
+TEST_F(HostileOpenGLTest, TheExtensionTextIsListedWithinItself)
+{
+    for (const std::string& text : HostileNarrowTexts()) {
+        const std::string driverText = DriverText(text);
+        gl_ = FakeGL{};
+        gl_.extensions = driverText.c_str();
+        ReportCapture report;
+        int32_t answer = LoadGLExtensions(true);
+        EXPECT_TRUE(answer >= 0 && answer <= 2) << text.size();
+        EXPECT_FALSE(Contains(report.Text(), "GUARD")) << text.size();
+    }
+    GLExtensionString = nullptr;  // the texts are gone
 }
 
 // The settings file as a hostile editor may leave it: values of every length and every
