@@ -240,9 +240,8 @@ TEST_F(HostileSettingsTest, EveryModulePathGivesATerminatedSettingsPathOrNone)
 {
     for (const std::wstring& text : HostileWideTexts()) {
         FakeModulePath(text);
-        Guarded<Settings> settings;
-        EXPECT_TRUE(settings.Intact());
-        const wchar_t* path = settings.buffer.iniPath;
+        Settings settings;
+        const wchar_t* path = settings.iniPath;
         ASSERT_TRUE(TerminatedWithin(path, 260)) << text.size();
         std::wstring ini = path;
         if (!ini.empty()) {
@@ -250,7 +249,7 @@ TEST_F(HostileSettingsTest, EveryModulePathGivesATerminatedSettingsPathOrNone)
             EXPECT_EQ(text.compare(0, ini.size() - 4, ini, 0, ini.size() - 4), 0);
         }
         // Never a file at a path made of hostile text.
-        settings.buffer.iniPath[0] = L'\0';
+        settings.iniPath[0] = L'\0';
     }
 }
 
