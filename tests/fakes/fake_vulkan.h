@@ -56,6 +56,15 @@ VkPhysicalDevice FakeDeviceHandle(size_t index);
 // Answers the fake commands of the active FakeVulkan by name, null for every other name.
 PFN_vkVoidFunction VKAPI_CALL FakeGetInstanceProcAddr(VkInstance instance, const char* name);
 
+// The Vulkan runtime library that the test binaries' CheckVulkan finds while `open` is set
+// (tests/fakes/vulkan_process_objects.cpp); otherwise it finds their VulkanLoader, which holds no
+// handle.
+struct FakeVulkanLibrary {
+    bool open = false;
+    PFN_vkGetInstanceProcAddr getInstanceProcAddr = nullptr;  // what the library exports
+};
+extern FakeVulkanLibrary TestVulkanLibrary;
+
 // Makes `world` the active FakeVulkan for the life of the object and restores VulkanDispatcher
 // afterwards. With `withInstance`, fills VulkanDispatcher as CheckVulkan does once the instance
 // exists, so that the device checks can be called directly.
