@@ -223,9 +223,12 @@ int32_t QueryWithCom()
 
 int32_t QueryVideoControllers()
 {
-    // The result is not examined: COM may already be initialised on this thread.
-    WmiApi.coInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // The query runs whatever this answers: COM may already be initialised on this thread, in
+    // another apartment model (RPC_E_CHANGED_MODE). Only an initialisation that succeeded, S_FALSE
+    // included, is undone; one more CoUninitialize would end COM for whoever initialised it.
+    HRESULT initialized = WmiApi.coInitializeEx(nullptr, COINIT_MULTITHREADED);
     int32_t answer = QueryWithCom();
-    WmiApi.coUninitialize();
+    if (SUCCEEDED(initialized))
+        WmiApi.coUninitialize();
     return answer;
 }

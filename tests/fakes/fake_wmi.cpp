@@ -396,7 +396,7 @@ FakeWmi::FakeWmi() : previous_(ActiveWmi)
     WmiApi.coInitializeEx = [](void* reserved, DWORD model) -> HRESULT {
         ActiveWmi->log.push_back("CoInitializeEx(" + Pointer(reserved) + ", " + Hex(model) +
                                  ")");
-        return S_OK;
+        return ActiveWmi->initializeResult;
     };
     WmiApi.coInitializeSecurity = [](PSECURITY_DESCRIPTOR descriptor, LONG serviceCount,
                                      SOLE_AUTHENTICATION_SERVICE* services, void* reserved1,
