@@ -407,7 +407,9 @@ FakeWmi::FakeWmi() : previous_(ActiveWmi)
                                  Pointer(reserved1) + ", " + Number(authentication) + ", " +
                                  Number(impersonation) + ", " + Pointer(authList) + ", " +
                                  Hex(capabilities) + ", " + Pointer(reserved3) + ")");
-        return ActiveWmi->failing == FakeWmiFailure::CoInitializeSecurity ? RPC_E_TOO_LATE : S_OK;
+        return ActiveWmi->failing == FakeWmiFailure::CoInitializeSecurity
+                   ? RPC_E_NO_GOOD_SECURITY_PACKAGES
+                   : S_OK;
     };
     WmiApi.coCreateInstance = [](REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid,
                                  void** object) -> HRESULT {

@@ -291,6 +291,18 @@ TEST_F(QueryVideoControllersTest, AnActiveControllerIsCountedWhateverFailed)
     EXPECT_EQ(Adapters[1].vendor, VendorCode::Unknown);
 }
 
+TEST_F(QueryVideoControllersTest, SecuritySetBeforeInThisProcessIsNoFailure)
+{
+    wmi_.rows = {Controller(L"NVIDIA GeForce RTX 4070", NvidiaId)};
+    WmiApi.coInitializeSecurity = [](PSECURITY_DESCRIPTOR, LONG, SOLE_AUTHENTICATION_SERVICE*,
+                                     void*, DWORD, DWORD, void*, DWORD, void*) -> HRESULT {
+        return RPC_E_TOO_LATE;
+    };
+    EXPECT_EQ(QueryVideoControllers(), 0);
+    EXPECT_EQ(report_.Text(), "");
+    EXPECT_EQ(Adapters.size(), 1u);
+}
+
 TEST_F(QueryVideoControllersTest, OnlyAnInitialisationOfItsOwnIsUndone)
 {
     struct Case {
