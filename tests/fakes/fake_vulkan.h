@@ -10,6 +10,7 @@ struct FakeVulkanDevice {
     std::vector<std::string> extensions;
     VkResult extensionCountResult;
     VkResult extensionListResult;
+    int extensionListCount = -1;  // when not -1, the list call writes at most this many
     VkPhysicalDeviceProperties properties;  // as vkGetPhysicalDeviceProperties2 reports it
     uint32_t maxPushDescriptors;
     VkResolveModeFlags supportedDepthResolveModes;
@@ -41,6 +42,7 @@ struct FakeVulkan {
     std::vector<std::string> nullCommands;  // answered null although the fake has them
 
     // Filled by the fake commands.
+    std::vector<std::string> calls;  // the commands called, by name, in order
     std::vector<std::string> createdWithExtensions;
     VkApplicationInfo application = {};
     int createdInstances = 0;
