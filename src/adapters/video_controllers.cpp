@@ -159,9 +159,13 @@ bool ReadController(IWbemClassObject* controller, AdapterRecord& record, bool& f
 // services and the locator on every way out, in this order (the reverse of their declaration).
 int32_t QueryWithCom()
 {
-    if (FAILED(WmiApi.coInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
-                                           RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE,
-                                           nullptr))) {
+    HRESULT security = WmiApi.coInitializeSecurity(nullptr, -1, nullptr, nullptr,
+                                                   RPC_C_AUTHN_LEVEL_DEFAULT,
+                                                   RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE,
+                                                   nullptr);
+    // RPC_E_TOO_LATE: the process's security was set before, and the query runs under it; were
+    // that setting unfit for WMI, the calls below would fail with their own lines.
+    if (FAILED(security) && security != RPC_E_TOO_LATE) {
         Report(L"Error security problem ! \n\n");
         return -1;
     }
@@ -224,9 +228,12 @@ int32_t QueryWithCom()
 
 int32_t QueryVideoControllers()
 {
-    // The result is not examined: COM may already be initialised on this thread.
-    WmiApi.coInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // The query runs whatever this answers: COM may already be initialised on this thread, in
+    // another apartment model (RPC_E_CHANGED_MODE). Only an initialisation that succeeded, S_FALSE
+    // included, is undone; one more CoUninitialize would end COM for whoever initialised it.
+    HRESULT initialized = WmiApi.coInitializeEx(nullptr, COINIT_MULTITHREADED);
     int32_t answer = QueryWithCom();
-    WmiApi.coUninitialize();
+    if (SUCCEEDED(initialized))
+        WmiApi.coUninitialize();
     return answer;
 }

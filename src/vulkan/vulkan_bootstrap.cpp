@@ -80,12 +80,11 @@ bool CollectInstanceExtensions(std::vector<const char*>& extensions)
 uint32_t CheckVulkan(VendorCode glVendor, const Settings& settings)
 {
     Report(L"\n---------------------\nChecking Vulkan ...\n");
-    if (!VulkanLoader.success()) {
+    if (!VulkanLibraryOpen()) {
         Report(L"error: invalid dynamic loader!\n");
         return 0;
     }
-    auto getInstanceProcAddr =
-        VulkanLoader.getProcAddress<PFN_vkGetInstanceProcAddr>("vkGetInstanceProcAddr");
+    PFN_vkGetInstanceProcAddr getInstanceProcAddr = VulkanLibraryGetInstanceProcAddr();
     if (getInstanceProcAddr == nullptr) {
         Report(L"error: vkGetInstanceProcAddr is nullptr !\n");
         return 0;

@@ -12,6 +12,12 @@ using VulkanLibrary = vk::DynamicLoader;
 // is in vulkan_loader_win32.cpp; the test binaries define one that holds no handle.
 extern VulkanLibrary VulkanLoader;
 
+// What CheckVulkan takes from the Vulkan runtime library: whether it is open, and its
+// vkGetInstanceProcAddr (null when the library has none). The program's answer from VulkanLoader;
+// the test binaries' answer a fake library when a test puts one in place.
+bool VulkanLibraryOpen();
+PFN_vkGetInstanceProcAddr VulkanLibraryGetInstanceProcAddr();
+
 // The instance extensions the instance is created with; every entry is one of the program's own
 // constant names. Defined beside VulkanLoader, after it, so that its storage is freed before the
 // library handle.

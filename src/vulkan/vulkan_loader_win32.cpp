@@ -12,3 +12,13 @@ void InitInstanceDispatcher(VkInstance instance)
     // InstanceInitLoader. It takes vkGetInstanceProcAddr from that loader.
     VulkanDispatcher.init<VulkanLibrary>(vk::Instance(instance), vk::Device());
 }
+
+bool VulkanLibraryOpen()
+{
+    return VulkanLoader.success();
+}
+
+PFN_vkGetInstanceProcAddr VulkanLibraryGetInstanceProcAddr()
+{
+    return VulkanLoader.getProcAddress<PFN_vkGetInstanceProcAddr>("vkGetInstanceProcAddr");
+}

@@ -17,6 +17,11 @@ FakeVulkan& Active()
     return *World;
 }
 
+void Log(const char* command)
+{
+    Active().calls.push_back(command);
+}
+
 FakeVulkanDevice& DeviceOf(VkPhysicalDevice handle)
 {
     size_t index = reinterpret_cast<uintptr_t>(handle) - DeviceHandleBase;
@@ -52,6 +57,7 @@ void FillExtension(VkExtensionProperties& element, const std::string& name, uint
 VKAPI_ATTR VkResult VKAPI_CALL EnumerateInstanceExtensionProperties(
     const char*, uint32_t* count, VkExtensionProperties* properties)
 {
+    Log("vkEnumerateInstanceExtensionProperties");
     FakeVulkan& world = Active();
     return Enumerate(world.instanceExtensions, count, properties,
                      world.instanceExtensionCountResult, world.instanceExtensionListResult,
@@ -61,6 +67,7 @@ VKAPI_ATTR VkResult VKAPI_CALL EnumerateInstanceExtensionProperties(
 VKAPI_ATTR VkResult VKAPI_CALL CreateInstance(const VkInstanceCreateInfo* info,
                                               const VkAllocationCallbacks*, VkInstance* instance)
 {
+    Log("vkCreateInstance");
     FakeVulkan& world = Active();
     ++world.createdInstances;
     world.application = *info->pApplicationInfo;
@@ -73,6 +80,7 @@ VKAPI_ATTR VkResult VKAPI_CALL CreateInstance(const VkInstanceCreateInfo* info,
 
 VKAPI_ATTR void VKAPI_CALL DestroyInstance(VkInstance instance, const VkAllocationCallbacks*)
 {
+    Log("vkDestroyInstance");
     if (instance != FakeInstance)
         std::abort();
     ++Active().destroyedInstances;
@@ -81,6 +89,7 @@ VKAPI_ATTR void VKAPI_CALL DestroyInstance(VkInstance instance, const VkAllocati
 VKAPI_ATTR VkResult VKAPI_CALL EnumeratePhysicalDevices(VkInstance, uint32_t* count,
                                                         VkPhysicalDevice* devices)
 {
+    Log("vkEnumeratePhysicalDevices");
     FakeVulkan& world = Active();
     VkResult result = Enumerate(world.devices, count, devices, world.deviceCountResult,
                                 world.deviceListResult,
@@ -94,10 +103,16 @@ VKAPI_ATTR VkResult VKAPI_CALL EnumeratePhysicalDevices(VkInstance, uint32_t* co
 VKAPI_ATTR VkResult VKAPI_CALL EnumerateDeviceExtensionProperties(
     VkPhysicalDevice handle, const char* layer, uint32_t* count, VkExtensionProperties* properties)
 {
+    Log("vkEnumerateDeviceExtensionProperties");
     if (layer != nullptr)
         std::abort();
     FakeVulkanDevice& device = DeviceOf(handle);
-    return Enumerate(device.extensions, count, properties, device.extensionCountResult,
+    // A list that shrank since the count: the list call has only its first entries.
+    std::vector<std::string> listed = device.extensions;
+    if (properties != nullptr && device.extensionListCount >= 0 &&
+        static_cast<size_t>(device.extensionListCount) < listed.size())
+        listed.resize(static_cast<size_t>(device.extensionListCount));
+    return Enumerate(listed, count, properties, device.extensionCountResult,
                      device.extensionListResult, FillExtension);
 }
 
@@ -127,6 +142,7 @@ std::vector<VkStructureType> ChainTypes(void* head)
 VKAPI_ATTR void VKAPI_CALL GetPhysicalDeviceProperties2(VkPhysicalDevice handle,
                                                         VkPhysicalDeviceProperties2* properties)
 {
+    Log("vkGetPhysicalDeviceProperties2");
     const FakeVulkanDevice& device = DeviceOf(handle);
     Active().propertiesChain = ChainTypes(properties->pNext);
     properties->properties = device.properties;
@@ -145,6 +161,7 @@ VKAPI_ATTR void VKAPI_CALL GetPhysicalDeviceProperties2(VkPhysicalDevice handle,
 VKAPI_ATTR void VKAPI_CALL GetPhysicalDeviceFeatures2(VkPhysicalDevice handle,
                                                       VkPhysicalDeviceFeatures2* features)
 {
+    Log("vkGetPhysicalDeviceFeatures2");
     const FakeVulkanDevice& device = DeviceOf(handle);
     Active().featuresChain = ChainTypes(features->pNext);
     features->features = device.features;
@@ -170,6 +187,7 @@ VKAPI_ATTR void VKAPI_CALL GetPhysicalDeviceFeatures2(VkPhysicalDevice handle,
 VKAPI_ATTR void VKAPI_CALL GetPhysicalDeviceMemoryProperties(
     VkPhysicalDevice handle, VkPhysicalDeviceMemoryProperties* memory)
 {
+    Log("vkGetPhysicalDeviceMemoryProperties");
     const FakeVulkanDevice& device = DeviceOf(handle);
     uint32_t count = 0;
     for (uint32_t slot = 0; slot < VK_MAX_MEMORY_HEAPS; ++slot) {
@@ -183,6 +201,7 @@ VKAPI_ATTR void VKAPI_CALL GetPhysicalDeviceMemoryProperties(
 VKAPI_ATTR void VKAPI_CALL GetPhysicalDeviceQueueFamilyProperties(
     VkPhysicalDevice handle, uint32_t* count, VkQueueFamilyProperties* families)
 {
+    Log("vkGetPhysicalDeviceQueueFamilyProperties");
     if (families != nullptr)
         std::abort();  // the checks ask for the count only
     *count = DeviceOf(handle).queueFamilyCount;

@@ -10,6 +10,7 @@ struct FakeVulkanDevice {
     std::vector<std::string> extensions;  // 256 characters or more: no terminator
     VkResult extensionCountResult;
     VkResult extensionListResult;
+    int extensionListCount = -1;  // when not -1, the list call writes at most this many
     VkPhysicalDeviceProperties properties;  // as vkGetPhysicalDeviceProperties2 reports it
     uint32_t maxPushDescriptors;
     VkResolveModeFlags supportedDepthResolveModes;
@@ -42,6 +43,7 @@ struct FakeVulkan {
     std::vector<std::string> nullCommands;  // answered null although the fake has them
 
     // Filled by the fake commands.
+    std::vector<std::string> calls;  // the commands called, by name, in order
     std::vector<std::string> createdWithExtensions;
     VkApplicationInfo application = {};
     int createdInstances = 0;
@@ -56,6 +58,15 @@ VkPhysicalDevice FakeDeviceHandle(size_t index);
 
 // Answers the fake commands of the active FakeVulkan by name, null for every other name.
 PFN_vkVoidFunction VKAPI_CALL FakeGetInstanceProcAddr(VkInstance instance, const char* name);
+
+// The Vulkan runtime library that the test binaries' CheckVulkan finds while `open` is set
+// (tests/fakes/vulkan_process_objects.cpp); otherwise it finds their VulkanLoader, which holds no
+// handle.
+struct FakeVulkanLibrary {
+    bool open = false;
+    PFN_vkGetInstanceProcAddr getInstanceProcAddr = nullptr;  // what the library exports
+};
+extern FakeVulkanLibrary TestVulkanLibrary;
 
 // Makes `world` the active FakeVulkan for the life of the object and restores VulkanDispatcher
 // afterwards. With `withInstance`, fills VulkanDispatcher as CheckVulkan does once the instance

@@ -401,7 +401,7 @@ FakeWmi::FakeWmi() : previous_(ActiveWmi)
     WmiApi.coInitializeEx = [](void* reserved, DWORD model) -> HRESULT {
         ActiveWmi->log.push_back("CoInitializeEx(" + Pointer(reserved) + ", " + Hex(model) +
                                  ")");
-        return S_OK;
+        return ActiveWmi->initializeResult;
     };
     WmiApi.coInitializeSecurity = [](PSECURITY_DESCRIPTOR descriptor, LONG serviceCount,
                                      SOLE_AUTHENTICATION_SERVICE* services, void* reserved1,
@@ -412,7 +412,9 @@ FakeWmi::FakeWmi() : previous_(ActiveWmi)
                                  Pointer(reserved1) + ", " + Number(authentication) + ", " +
                                  Number(impersonation) + ", " + Pointer(authList) + ", " +
                                  Hex(capabilities) + ", " + Pointer(reserved3) + ")");
-        return ActiveWmi->failing == FakeWmiFailure::CoInitializeSecurity ? RPC_E_TOO_LATE : S_OK;
+        return ActiveWmi->failing == FakeWmiFailure::CoInitializeSecurity
+                   ? RPC_E_NO_GOOD_SECURITY_PACKAGES
+                   : S_OK;
     };
     WmiApi.coCreateInstance = [](REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid,
                                  void** object) -> HRESULT {

@@ -63,6 +63,7 @@ public:
 
     std::vector<FakeWmiRow> rows;
     FakeWmiFailure failing = FakeWmiFailure::None;
+    HRESULT initializeResult = S_OK;  // what CoInitializeEx answers
     const wchar_t* unallocatable = nullptr;  // SysAllocString of this text fails
     std::vector<std::string> log;
     int liveStrings = 0;  // made by SysAllocString and not yet freed

@@ -314,6 +314,45 @@ TEST_F(QueryVideoControllersTest, AnActiveControllerIsCountedWhateverFailed)
     EXPECT_EQ(Adapters[1].vendor, VendorCode::Unknown);
 }
 
+TEST_F(QueryVideoControllersTest, SecuritySetBeforeInThisProcessIsNoFailure)
+{
+    wmi_.rows = {Controller(L"NVIDIA GeForce RTX 4070", NvidiaId)};
+    WmiApi.coInitializeSecurity = [](PSECURITY_DESCRIPTOR, LONG, SOLE_AUTHENTICATION_SERVICE*,
+                                     void*, DWORD, DWORD, void*, DWORD, void*) -> HRESULT {
+        return RPC_E_TOO_LATE;
+    };
+    EXPECT_EQ(QueryVideoControllers(), 0);
+    EXPECT_EQ(report_.Text(), "");
+    EXPECT_EQ(Adapters.size(), 1u);
+}
+
+TEST_F(QueryVideoControllersTest, OnlyAnInitialisationOfItsOwnIsUndone)
+{
+    struct Case {
+        HRESULT initialized;
+        Log end;
+    };
+    const Log released = {"release enumerator", "release services", "release locator"};
+    const Case cases[] = {
+        {S_OK, End},
+        {S_FALSE, End},  // initialised before on this thread: still one more to undo
+        // Another apartment model on this thread: COM works, but the initialisation is not ours.
+        {RPC_E_CHANGED_MODE, released},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initialized);
+        FakeWmi wmi;
+        wmi.initializeResult = c.initialized;
+        wmi.rows = {Controller(L"NVIDIA GeForce RTX 4070", NvidiaId)};
+        EXPECT_EQ(QueryVideoControllers(), 0);
+        EXPECT_EQ(Adapters.size(), 1u);
+        EXPECT_EQ(Log(wmi.log.end() - static_cast<ptrdiff_t>(c.end.size()), wmi.log.end()),
+                  c.end);
+        ClearAdaptersForTesting();
+    }
+    EXPECT_EQ(report_.Text(), "");
+}
+
 TEST_F(QueryVideoControllersTest, CountsEveryActiveController)
 {
     wmi_.rows = {Controller(L"NVIDIA GeForce RTX 4070", NvidiaId),

@@ -65,6 +65,18 @@ TEST_F(CheckVulkanTest, ALibraryWithoutVkGetInstanceProcAddrStopsTheProbe)
     EXPECT_EQ(capture.Text(), std::string(Opening) + "error: vkGetInstanceProcAddr is nullptr !\n");
 }
 
+TEST_F(CheckVulkanTest, AFakeLibraryTakesTheLoadersPlace)
+{
+    world_.devices = {SupportedDevice()};
+    Start(false);
+    TestVulkanLibrary = {true, FakeGetInstanceProcAddr};
+    ReportCapture capture;
+    uint32_t answer = CheckVulkan(VendorCode::Nvidia, *settings_);
+    TestVulkanLibrary = {};
+    EXPECT_EQ(answer, 0x01002100u);
+    EXPECT_EQ(world_.destroyedInstances, 1);
+}
+
 TEST_F(CheckVulkanTest, TheInstanceHasExactlyTheFourRequiredExtensionsInTheRuntimesOrder)
 {
     world_.instanceExtensions = {"VK_KHR_device_group_creation", "VK_EXT_debug_utils",
