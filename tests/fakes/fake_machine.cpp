@@ -17,19 +17,9 @@ constexpr wchar_t DeviceKey[] = L"\\Registry\\Machine\\System\\CurrentControlSet
                                 L"{BA5EBA11-0000-0000-0000-000000000000}\\0000";
 constexpr const wchar_t* DriverKey = DeviceKey + 18;  // under HKEY_LOCAL_MACHINE
 
-std::string WithoutCarriageReturns(const std::string& bytes)
-{
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' || i + 1 >= bytes.size() || bytes[i + 1] != '\n')
-            text += bytes[i];
-    }
-    return text;
-}
-
 }  // namespace
 
-FakeMachine::FakeMachine()
+void FakeWorkstationWS042()
 {
     ProcessApi.getCommandLineW = [] { return static_cast<LPWSTR>(CommandLine); };
     ProcessApi.getLocalTime = [](SYSTEMTIME* time) {
@@ -46,6 +36,11 @@ FakeMachine::FakeMachine()
         return TRUE;
     };
     ProcessApi.getSystemMetrics = [](int) { return 0; };
+}
+
+FakeMachine::FakeMachine()
+{
+    FakeWorkstationWS042();
     FakeModulePath(folder_.File(L"kavrint.exe"));
     ClearAdaptersForTesting();
 

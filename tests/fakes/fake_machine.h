@@ -12,6 +12,10 @@
 #include "report_capture.h"
 #include "scoped_platform.h"
 
+// The process answers of a run: no argument, the computer WS042 on 7 March 2025 at 09:05, no
+// remote session. The caller restores ProcessApi.
+void FakeWorkstationWS042();
+
 // A healthy workstation for one whole run, for the life of the object: no argument, the computer
 // WS042 on 7 March 2025 at 09:05, no remote session, the program in a fresh folder that is also
 // the current folder, no settings file yet; WMI lists one NVIDIA controller with 4095 MiB that

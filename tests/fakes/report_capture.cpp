@@ -11,8 +11,6 @@
 
 #include "common/report.h"
 
-namespace {
-
 std::string WithoutCarriageReturns(const std::string& bytes)
 {
     std::string text;
@@ -23,8 +21,6 @@ std::string WithoutCarriageReturns(const std::string& bytes)
     }
     return text;
 }
-
-}  // namespace
 
 ReportCapture::ReportCapture() : file_(nullptr), previous_(nullptr)
 {

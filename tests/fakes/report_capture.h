@@ -58,4 +58,6 @@ private:
 };
 
 std::string ReadFileBytes(const std::wstring& path);
+// CR LF turned back into "\n".
+std::string WithoutCarriageReturns(const std::string& bytes);
 bool FileExists(const std::wstring& path);

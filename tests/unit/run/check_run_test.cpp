@@ -8,6 +8,7 @@
 #include "common/adapter_record.h"
 #include "fake_display_devices.h"
 #include "fake_gl.h"
+#include "fake_machine.h"
 #include "fake_wmi.h"
 #include "module_path.h"
 #include "platform/process_platform.h"
@@ -60,21 +61,7 @@ class CheckRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ProcessApi.getCommandLineW = [] { return CommandLine; };
-        ProcessApi.getLocalTime = [](SYSTEMTIME* time) {
-            *time = {};
-            time->wYear = 2025;
-            time->wMonth = 3;
-            time->wDay = 7;
-            time->wHour = 9;
-            time->wMinute = 5;
-        };
-        ProcessApi.getComputerNameW = [](wchar_t* name, DWORD* size) -> BOOL {
-            wcscpy_s(name, *size, L"WS042");
-            *size = 5;
-            return TRUE;
-        };
-        ProcessApi.getSystemMetrics = [](int) { return 0; };
+        FakeWorkstationWS042();
         FakeModulePath(folder_.File(L"kavrint.exe"));
         ClearAdaptersForTesting();
         gl_.windowFails = true;  // no real context unless a test describes one
@@ -93,7 +80,6 @@ protected:
         return ReadFileBytes(folder_.File(name));
     }
 
-    static wchar_t CommandLine[];
     ScopedPlatform<ProcessPlatform> restore_{ProcessApi};
     FakeWmi wmi_;  // no controller unless a test adds rows
     FakeDisplayDevices displays_;
@@ -102,8 +88,6 @@ protected:
     TempFolder folder_;
     CurrentFolder inFolder_{folder_.Path()};
 };
-
-wchar_t CheckRunTest::CommandLine[] = L"kavrint.exe";
 
 TEST_F(CheckRunTest, RemoteSessionIsReportedAfterTheAdaptersLine)
 {
