@@ -36,24 +36,9 @@ void LowerCaseAscii(wchar_t* text, size_t capacity)
 
 int32_t TextToInt(const wchar_t* text)
 {
-    while (*text == L' ' || (*text >= L'\t' && *text <= L'\r'))
-        ++text;
-    bool negative = false;
-    if (*text == L'+' || *text == L'-') {
-        negative = *text == L'-';
-        ++text;
-    }
-    // Accumulated as a magnitude; past 2^31 the value only saturates.
-    int64_t magnitude = 0;
-    for (; *text >= L'0' && *text <= L'9'; ++text) {
-        magnitude = magnitude * 10 + (*text - L'0');
-        if (magnitude > INT64_C(2147483648))
-            magnitude = INT64_C(2147483648);
-    }
-    int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
+    // The run-time's own parse, so that white space and digits are those of _wtoi; unlike _wtoi
+    // under every run-time, wcstol saturates (long is 32 bits on Windows).
+    return static_cast<int32_t>(std::wcstol(text, nullptr, 10));
 }
 
 void CopyText(wchar_t* target, size_t capacity, const wchar_t* source)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -22,6 +23,17 @@ TEST(TextToInt, FollowsTheRunTimeRulesAndSaturates)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextToInt(c.text), c.expected) << std::wstring(c.text).size();
+}
+
+TEST(TextToInt, TakesWhiteSpaceAndDigitsAsTheRunTimesWtoiDoes)
+{
+    // Within the 32-bit range the two agree, also on the run-time's wider idea of white space
+    // and digits (a no-break space, full-width digits).
+    const wchar_t* texts[] = {
+        L"\u00A042", L"\u3000-7", L"\uFF14\uFF12", L"42\uFF10", L"\u2028 9x", L"12\u00A034",
+    };
+    for (const wchar_t* text : texts)
+        EXPECT_EQ(TextToInt(text), _wtoi(text)) << std::wstring(text).size();
 }
 
 TEST(FormatText, UsesTheMicrosoftConversionsAndNeverOverflows)
