@@ -1,19 +1,16 @@
 #include "common/report.h"
 
 #include <cstdarg>
-#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+
 #ifdef __MINGW32__
 // libstdc++ switches mingw to its ISO printf family, where %s and %S swap meanings; these are the
-// run-time's own functions with the Microsoft conventions. mingw declares the wide one only for
-// its Microsoft-form build; it is there in both.
-extern "C" int __cdecl __ms_vsnwprintf(wchar_t*, size_t, const wchar_t*, va_list);
-#define KAVRINT_VSNWPRINTF __ms_vsnwprintf
+// run-time's own function with the Microsoft conventions (FormatTextList is the wide form).
 #define KAVRINT_VFPRINTF __ms_vfprintf
 #else
-#define KAVRINT_VSNWPRINTF _vsnwprintf
 #define KAVRINT_VFPRINTF vfprintf
 #endif
 
@@ -36,14 +33,10 @@ std::vector<wchar_t> FormatLine(const wchar_t* format, va_list args)
     for (;;) {
         va_list attempt;
         va_copy(attempt, args);
-        // Answers -1, and may leave the text unterminated, when it does not fit.
-        int length = KAVRINT_VSNWPRINTF(line.data(), line.size() - 1, format, attempt);
+        bool whole = FormatTextList(line.data(), line.size(), format, attempt);
         va_end(attempt);
-        if ((length >= 0 && static_cast<size_t>(length) < line.size()) ||
-            line.size() >= LongestLine) {
-            line.back() = L'\0';
+        if (whole || line.size() >= LongestLine)
             return line;
-        }
         line.resize(line.size() * 2);
     }
 }

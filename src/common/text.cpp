@@ -14,16 +14,22 @@ extern "C" int __cdecl __ms_vsnwprintf(wchar_t*, size_t, const wchar_t*, va_list
 #define KAVRINT_VSNWPRINTF _vsnwprintf
 #endif
 
-void FormatText(wchar_t* buffer, size_t capacity, const wchar_t* format, ...)
+bool FormatTextList(wchar_t* buffer, size_t capacity, const wchar_t* format, va_list args)
 {
     if (capacity == 0)
-        return;
+        return false;
+    // Leaves the text unterminated (and answers -1) when it does not fit.
+    int length = KAVRINT_VSNWPRINTF(buffer, capacity - 1, format, args);
+    buffer[capacity - 1] = L'\0';
+    return length >= 0;
+}
+
+void FormatText(wchar_t* buffer, size_t capacity, const wchar_t* format, ...)
+{
     va_list args;
     va_start(args, format);
-    // Leaves the text unterminated (and answers -1) when it does not fit.
-    KAVRINT_VSNWPRINTF(buffer, capacity - 1, format, args);
+    FormatTextList(buffer, capacity, format, args);
     va_end(args);
-    buffer[capacity - 1] = L'\0';
 }
 
 void LowerCaseAscii(wchar_t* text, size_t capacity)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
 // Formats with the Microsoft C run-time's conventions ("%s" wide, "%S" narrow) into a buffer of
 // `capacity` characters. The text is cut to fit and always terminated.
 void FormatText(wchar_t* buffer, size_t capacity, const wchar_t* format, ...);
+// The same with an argument list; true when the whole text fitted.
+bool FormatTextList(wchar_t* buffer, size_t capacity, const wchar_t* format, va_list args);
 
 // Lower-cases A to Z in place, as the C run-time's default locale does; nothing else changes.
 // Stops at the terminator or after `capacity` characters.
