@@ -2,7 +2,7 @@
 
 #include "common/report.h"
 #include "common/text.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

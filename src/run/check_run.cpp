@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "platform/process_platform.h"
 #include "run/opengl_probe.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 #include "vulkan/vulkan_checks.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "common/report.h"
 #include "common/result_mask.h"
 #include "platform/gl_platform.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

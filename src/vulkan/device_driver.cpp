@@ -1,6 +1,6 @@
 #include "adapters/adapter_checks.h"
 #include "common/report.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 #include "vulkan/vulkan_checks.h"
 
 namespace {

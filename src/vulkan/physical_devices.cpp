@@ -2,7 +2,7 @@
 
 #include "common/report.h"
 #include "common/result_mask.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 #include "vulkan/vulkan_checks.h"
 #include "vulkan/vulkan_loader.h"
 

@@ -7,8 +7,8 @@
 #include "common/adapter_record.h"
 #include "fake_vulkan.h"
 #include "platform/process_platform.h"
-#include "run/settings.h"
 #include "scoped_platform.h"
+#include "settings/settings.h"
 
 // The world of the Vulkan checks: one adapter record per vendor whose driver date meets the
 // vendor's Vulkan minimum, Settings that allow every vendor and name no settings file, and a

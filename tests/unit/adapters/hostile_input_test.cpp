@@ -21,8 +21,8 @@
 #include "module_path.h"
 #include "platform/process_platform.h"
 #include "report_capture.h"
-#include "run/settings.h"
 #include "scoped_platform.h"
+#include "settings/settings.h"
 
 namespace {
 

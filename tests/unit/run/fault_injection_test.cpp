@@ -15,7 +15,7 @@
 #include "platform/gl_platform.h"
 #include "platform/process_platform.h"
 #include "platform/profile_platform.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/process_platform.h"
 #include "report_capture.h"
 #include "scoped_platform.h"
-#include "run/settings.h"
+#include "settings/settings.h"
 
 namespace {
 
