@@ -7,8 +7,8 @@
 #include "common/report.h"
 #include "common/result_mask.h"
 #include "common/text.h"
+#include "opengl/opengl_probe.h"
 #include "platform/process_platform.h"
-#include "run/opengl_probe.h"
 #include "settings/settings.h"
 #include "vulkan/vulkan_checks.h"
 

@@ -11,10 +11,10 @@
 #include "fake_gl.h"
 #include "hostile_text.h"
 #include "module_path.h"
+#include "opengl/gl_extensions.h"
+#include "opengl/opengl_probe.h"
 #include "platform/process_platform.h"
 #include "report_capture.h"
-#include "run/gl_extensions.h"
-#include "run/opengl_probe.h"
 #include "scoped_platform.h"
 #include "settings/settings.h"
 

@@ -1,4 +1,4 @@
-#include "run/opengl_probe.h"
+#include "opengl/opengl_probe.h"
 
 #include <gtest/gtest.h>
 

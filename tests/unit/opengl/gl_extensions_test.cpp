@@ -1,4 +1,4 @@
-#include "run/gl_extensions.h"
+#include "opengl/gl_extensions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fake_gl.h"
+#include "opengl/opengl_probe.h"
 #include "platform/gl_platform.h"
 #include "report_capture.h"
-#include "run/opengl_probe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/gl_extensions.h"
+#include "opengl/gl_extensions.h"
 
 #include <cstring>
 
