@@ -1,5 +1,7 @@
 #include "common/report.h"
 
+#include <share.h>
+
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -18,9 +20,16 @@ namespace {
 
 FILE* TestStream = nullptr;
 
+bool TargetOpened = false;
+// The opened report target; null when it could not be opened.
+FILE* Target = nullptr;
+
+// Null when the report is lost.
 FILE* ReportStream()
 {
-    return TestStream != nullptr ? TestStream : stdout;
+    if (TestStream != nullptr)
+        return TestStream;
+    return TargetOpened ? Target : stdout;
 }
 
 // Past this the line is cut: no report line comes near it.
@@ -55,15 +64,36 @@ void Report(const wchar_t* format, ...)
     std::string narrow;
     for (const wchar_t* c = line.data(); *c != L'\0'; ++c)
         narrow += *c <= 0xFF ? static_cast<char>(*c) : '?';
-    std::fputs(narrow.c_str(), ReportStream());
+    if (FILE* stream = ReportStream())
+        std::fputs(narrow.c_str(), stream);
 }
 
 void ReportNarrow(const char* format, ...)
 {
+    FILE* stream = ReportStream();
+    if (stream == nullptr)
+        return;
     va_list args;
     va_start(args, format);
-    KAVRINT_VFPRINTF(ReportStream(), format, args);
+    KAVRINT_VFPRINTF(stream, format, args);
     va_end(args);
+}
+
+void OpenReport(const wchar_t* target)
+{
+    // Opened by the run itself: the run-time's re-opening of standard output shares the file
+    // with every other process, and gives no stream at all when the process was started without
+    // standard handles.
+    Target = _wfsopen(target, L"w", _SH_DENYRW);
+    TargetOpened = true;
+}
+
+void CloseReport()
+{
+    if (Target != nullptr)
+        std::fclose(Target);
+    Target = nullptr;
+    TargetOpened = false;
 }
 
 FILE* SetReportStreamForTesting(FILE* stream)

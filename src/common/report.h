@@ -8,5 +8,13 @@ void Report(const wchar_t* format, ...);
 // The narrow form, for the OpenGL extension listing.
 void ReportNarrow(const char* format, ...);
 
-// Points the report at another stream (null: standard output again); answers the previous one.
+// Until the report target is opened, lines go to the inherited standard output. The target (a
+// file name or "nul") is opened for writing in text mode and shared with nobody while it is
+// open, so that a second run cannot empty it under this one. When it cannot be opened, every
+// line up to CloseReport is lost.
+void OpenReport(const wchar_t* target);
+// Closes the report target; later lines go to standard output again.
+void CloseReport();
+
+// Points the report at another stream (null: the run's own again); answers the previous one.
 FILE* SetReportStreamForTesting(FILE* stream);

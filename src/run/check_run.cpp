@@ -1,6 +1,5 @@
 #include "run/check_run.h"
 
-#include <cstdio>
 #include <cwchar>
 
 #include "adapters/active_adapters.h"
@@ -65,9 +64,8 @@ uint32_t RunCheck(HINSTANCE instance)
         Report(L"create file\n");
         FormatReportFileName(target, 260, computerName, now);
     }
-    // On failure standard output stays closed and the report is lost; the run goes on.
-    FILE* report = nullptr;
-    _wfreopen_s(&report, target, L"w", stdout);
+    // On failure the report is lost; the run goes on.
+    OpenReport(target);
 
     Report(L"OpenGL and Vulkan test application version: 5.2\n\n");
     // Its destructor saves it on the way out, after the report below has been closed.
@@ -93,7 +91,6 @@ uint32_t RunCheck(HINSTANCE instance)
         Report(L"\n*** No supported graphics card detected ! ***\n");
     Report(L"return value: %#x\n", mask);
 
-    if (report != nullptr)
-        std::fclose(report);
+    CloseReport();
     return mask;
 }

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "common/adapter_record.h"
 #include "module_path.h"
 #include "run/check_run.h"
@@ -72,10 +70,7 @@ FakeMachine::~FakeMachine()
 
 uint32_t FakeMachine::Run()
 {
-    StandardOutputGuard keep;
-    // "create file" goes to the inherited standard output, here the null device.
-    FILE* quiet = nullptr;
-    freopen_s(&quiet, "nul", "w", stdout);
+    RedirectStandardOutput quiet;
     return RunCheck(GetModuleHandleW(nullptr));
 }
 

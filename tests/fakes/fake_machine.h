@@ -33,7 +33,7 @@ public:
     FakeMachine(const FakeMachine&) = delete;
     FakeMachine& operator=(const FakeMachine&) = delete;
 
-    // RunCheck, with the test runner's standard output kept.
+    // RunCheck, with "create file" sent to the null device.
     uint32_t Run();
     // The report file's text with CR LF turned back into "\n"; empty when there is no file.
     std::string Report(const wchar_t* name = ReportName) const;

@@ -118,18 +118,17 @@ CurrentFolder::~CurrentFolder()
     SetCurrentDirectoryW(saved_.c_str());
 }
 
-StandardOutputGuard::StandardOutputGuard() : saved_(-1)
+RedirectStandardOutput::RedirectStandardOutput(const wchar_t* target) : saved_(-1)
 {
     std::fflush(stdout);
     saved_ = _dup(_fileno(stdout));
+    FILE* redirected = nullptr;
+    _wfreopen_s(&redirected, target, L"w", stdout);
 }
 
-StandardOutputGuard::~StandardOutputGuard()
+RedirectStandardOutput::~RedirectStandardOutput()
 {
-    // The code under test may have closed the stream: open it anew, then put the runner's
-    // descriptor back under it.
-    FILE* reopened = nullptr;
-    freopen_s(&reopened, "nul", "w", stdout);
+    std::fflush(stdout);
     _dup2(saved_, _fileno(stdout));
     _close(saved_);
 }

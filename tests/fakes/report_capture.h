@@ -47,11 +47,14 @@ private:
     std::wstring saved_;
 };
 
-// Keeps the test runner's standard output across code that re-opens and closes it.
-class StandardOutputGuard {
+// Sends standard output to `target` for the life of the object, then gives the test runner its
+// own back: "create file" is written there.
+class RedirectStandardOutput {
 public:
-    StandardOutputGuard();
-    ~StandardOutputGuard();
+    explicit RedirectStandardOutput(const wchar_t* target = L"nul");
+    ~RedirectStandardOutput();
+    RedirectStandardOutput(const RedirectStandardOutput&) = delete;
+    RedirectStandardOutput& operator=(const RedirectStandardOutput&) = delete;
 
 private:
     int saved_;

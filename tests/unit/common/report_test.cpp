@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <share.h>
+
+#include <cstdio>
 #include <string>
 
 #include "report_capture.h"
@@ -41,6 +44,35 @@ TEST(Report, PrintsALongLineWhole)
     const std::wstring wide(3000, L'w');
     Report(L"%S|%s\n", narrow.c_str(), wide.c_str());
     EXPECT_EQ(capture.Text(), narrow + "|" + std::string(3000, 'w') + "\n");
+}
+
+TEST(OpenReport, HoldsTheTargetForItselfUntilItIsClosed)
+{
+    TempFolder folder;
+    const std::wstring path = folder.File(L"report.txt");
+    OpenReport(path.c_str());
+    Report(L"return value: %#x\n", 0x2000u);
+    // No other writer can empty it, no reader can see it half written.
+    EXPECT_EQ(_wfsopen(path.c_str(), L"w", _SH_DENYNO), nullptr);
+    EXPECT_EQ(_wfsopen(path.c_str(), L"r", _SH_DENYNO), nullptr);
+    CloseReport();
+    EXPECT_EQ(ReadFileBytes(path), "return value: 0x2000\r\n");
+}
+
+TEST(OpenReport, ATargetThatCannotBeOpenedLosesTheLinesUntilItIsClosed)
+{
+    TempFolder folder;
+    const std::wstring output = folder.File(L"stdout.txt");
+    {
+        RedirectStandardOutput inherited{output.c_str()};
+        Report(L"create file\n");
+        OpenReport(folder.Path().c_str());  // a folder in the file's place
+        Report(L"lost\n");
+        ReportNarrow("lost too\n");
+        CloseReport();
+        Report(L"after\n");
+    }
+    EXPECT_EQ(ReadFileBytes(output), "create file\r\nafter\r\n");
 }
 
 }  // namespace

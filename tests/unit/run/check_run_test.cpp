@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <share.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,7 +74,7 @@ protected:
 
     uint32_t Run()
     {
-        StandardOutputGuard keep;
+        RedirectStandardOutput quiet;
         return RunCheck(GetModuleHandleW(nullptr));
     }
 
@@ -171,6 +174,35 @@ TEST_F(CheckRunTest, FailedSplitterWritesTheReportFile)
     };
     Run();
     EXPECT_NE(Report().find("return value: 0\r\n"), std::string::npos);
+}
+
+TEST(CheckRunReportFile, OneThatCannotBeOpenedLosesOnlyTheReport)
+{
+    // A read-only file cannot stand for one here: Wine keeps that attribute in the unix
+    // permissions, which do not bind root.
+    for (bool heldFile : {false, true}) {
+        SCOPED_TRACE(heldFile ? "a file another writer holds" : "a folder");
+        FakeMachine machine;
+        const wchar_t* name = FakeMachine::ReportName;
+        FILE* held = nullptr;
+        if (heldFile) {
+            held = _wfsopen(name, L"wb", _SH_DENYRW);
+            ASSERT_NE(held, nullptr);
+            std::fputs("kept", held);
+            std::fflush(held);
+        } else {
+            CreateDirectoryW(name, nullptr);
+        }
+        EXPECT_EQ(machine.Run(), FakeMachine::Healthy);
+        EXPECT_NE(ReadFileBytes(machine.SettingsPath()).find("VK Intel driver date=20260824"),
+                  std::string::npos);
+        if (heldFile) {
+            std::fclose(held);
+            EXPECT_EQ(machine.Report(), "kept");
+        } else {
+            EXPECT_TRUE(GetFileAttributesW(name) & FILE_ATTRIBUTE_DIRECTORY);
+        }
+    }
 }
 
 }  // namespace
