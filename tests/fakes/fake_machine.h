@@ -21,7 +21,7 @@ void FakeWorkstationWS042();
 // the current folder, no settings file yet; WMI lists one NVIDIA controller with 4095 MiB that
 // drives the one attached display device, whose driver key holds its version; the OpenGL context
 // is NVIDIA's, version 4.6; the Vulkan runtime has one NVIDIA device that passes. Files, the
-// profile-file API and the re-opening of standard output are the real platform's. The run answers
+// profile-file API and the report file's stream are the real platform's. The run answers
 // Healthy. Tests change the parts they care about before Run().
 class FakeMachine {
 public:
