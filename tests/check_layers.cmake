@@ -1,0 +1,32 @@
+# Fails when a file of src/ includes a header of a folder above its own. Run with
+# cmake -DSOURCE_DIR=<src folder> -P check_layers.cmake (the test "layers").
+set(RANK_common 0)
+set(RANK_platform 0)
+set(RANK_settings 1)
+set(RANK_adapters 2)
+set(RANK_opengl 3)
+set(RANK_vulkan 4)
+set(RANK_run 5)
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+set(faults "")
+foreach(file ${files})
+  string(REGEX MATCH "^[^/]+" folder "${file}")
+  if(NOT DEFINED RANK_${folder})
+    list(APPEND faults "${file}: the folder ${folder} has no place among the layers")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include \"[^/\"]+/")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"([^/\"]+)/.*" "\\1" included "${line}")
+    if(NOT DEFINED RANK_${included} OR RANK_${included} GREATER RANK_${folder})
+      list(APPEND faults "${file}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " faults)
+  message(FATAL_ERROR "Includes against the layers (common and platform, settings, adapters, "
+    "opengl, vulkan, run):\n  ${faults}")
+endif()
