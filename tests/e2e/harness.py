@@ -99,6 +99,7 @@ def finish(process: subprocess.Popen) -> Tuple[int, str]:
 
 def process_in(folder: str, program: str) -> Optional[int]:
     """The unix pid of the Wine process of `program` started in `folder`, if it is running."""
+    folder = os.path.realpath(folder)
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
