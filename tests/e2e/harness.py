@@ -59,18 +59,14 @@ def run_kavrint(arguments: List[str] = (), env: Optional[Dict[str, str]] = None,
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def program_folder(settings: Optional[str] = None, name: str = "kavrint") -> str:
-    """A new folder holding the program as <name>.exe, with <name>.ini when settings are given."""
+def program_folder(settings: Optional[str] = None) -> str:
+    """A new folder holding kavrint.exe, and kavrint.ini with `settings` when they are given."""
     folder = tempfile.mkdtemp(prefix="kavrint-e2e-")
-    shutil.copy(os.environ["KAVRINT_EXE"], os.path.join(folder, name + ".exe"))
+    shutil.copy(os.environ["KAVRINT_EXE"], os.path.join(folder, "kavrint.exe"))
     if settings is not None:
-        add_settings(folder, settings, name)
+        with open(os.path.join(folder, "kavrint.ini"), "w", newline="\r\n") as ini:
+            ini.write(settings)
     return folder
-
-
-def add_settings(folder: str, settings: str, name: str = "kavrint") -> None:
-    with open(os.path.join(folder, name + ".ini"), "w", newline="\r\n") as ini:
-        ini.write(settings)
 
 
 def start(folder: str, command_line: str, env: Optional[Dict[str, str]] = None,

@@ -6,8 +6,7 @@ import signal
 import time
 import unittest
 
-from harness import (add_settings, finish, process_in, program_folder, report_files, run_kavrint,
-                     start)
+from harness import finish, process_in, program_folder, report_files, run_kavrint, start
 
 VERDICTS = ("\n*** Supported graphics card detected ! ***\n",
             "\n*** No supported graphics card detected ! ***\n")
